@@ -1,0 +1,105 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+struct Flag {
+  std::string_view name;
+  std::string_view valueName;  // empty: a switch
+  std::string_view help;
+  std::function<std::string(Options&, std::string_view value)> apply;  // returns an error or ""
+};
+
+std::string ParseCount(std::string_view flag, std::string_view v, std::optional<std::int64_t>& out) {
+  std::int64_t n = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || p != v.data() + v.size() || n < 0)
+    return std::string(flag) + ": expected a whole number of 0 or more, got '" + std::string(v) + "'";
+  out = n;
+  return "";
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--help", "", "show this help and exit", [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+      {"--version", "", "print the version and exit", [](Options& o, std::string_view) { o.version = true; return std::string(); }},
+      {"--headless", "", "no window, no audio device: the same simulation, stepped at a fixed frame time",
+       [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
+      {"--content", "DIR", "the content folder (default: the built content folder)",
+       [](Options& o, std::string_view v) { o.contentDir = std::string(v); return std::string(); }},
+      {"--prefs", "PATH", "the preferences store (default: $XDG_DATA_HOME/jibstack/prefs.sqlite3)",
+       [](Options& o, std::string_view v) { o.prefsPath = std::string(v); return std::string(); }},
+      {"--scene", "NAME", "the scene to start in (default: the first of the build list)",
+       [](Options& o, std::string_view v) { o.scene = std::string(v); return std::string(); }},
+      {"--frames", "N", "run N frames, then exit",
+       [](Options& o, std::string_view v) { return ParseCount("--frames", v, o.frames); }},
+      {"--check-content", "", "load every scene and template, report each error, exit 1 if any",
+       [](Options& o, std::string_view) { o.checkContent = true; return std::string(); }},
+      {"--dump-prefs", "", "print every stored key and value as one JSON object and exit",
+       [](Options& o, std::string_view) { o.dumpPrefs = true; return std::string(); }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInline = true;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags())
+      if (f.name == arg) flag = &f;
+    if (!flag) {
+      r.error = "unknown option '" + std::string(arg) + "' (see --help)";
+      return r;
+    }
+    std::string_view value;
+    if (!flag->valueName.empty()) {
+      if (hasInline) {
+        value = inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        r.error = std::string(arg) + ": missing value " + std::string(flag->valueName);
+        return r;
+      }
+      if (value.empty()) {
+        r.error = std::string(arg) + ": empty value";
+        return r;
+      }
+    } else if (hasInline) {
+      r.error = std::string(arg) + ": takes no value";
+      return r;
+    }
+    if (std::string e = flag->apply(r.options, value); !e.empty()) {
+      r.error = e;
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string UsageText() {
+  std::string s =
+      "Usage: jibstack [options]\n"
+      "Jibstack: a construction-crane game. Without options it opens the game window.\n\nOptions:\n";
+  for (const Flag& f : Flags()) {
+    std::string left = "  " + std::string(f.name);
+    if (!f.valueName.empty()) left += " " + std::string(f.valueName);
+    if (left.size() < 24) left.resize(24, ' ');
+    else left += "  ";
+    s += left + std::string(f.help) + "\n";
+  }
+  return s;
+}

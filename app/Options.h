@@ -1,0 +1,29 @@
+#pragma once
+// The command line of `jibstack`. Parsing never exits: it returns the options or one error line
+// that names the flag, and main turns that into exit code 2.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool checkContent = false;
+  bool dumpPrefs = false;
+  std::filesystem::path contentDir;  // empty: the built content folder
+  std::filesystem::path prefsPath;   // empty: the default store location
+  std::string scene;                 // empty: build index 0
+  std::optional<std::int64_t> frames;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line, naming the flag; empty when the line was fine
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();

@@ -1,0 +1,86 @@
+#pragma once
+// Transform: an object's place in the hierarchy and in space. Embedded in its Object (one each),
+// so a Transform lives exactly as long as its object.
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace host {
+
+class Object;
+
+class Transform : public Trackable {
+ public:
+  explicit Transform(Object& owner) : object_(&owner) {}
+
+  Object& gameObject() const { return *object_; }
+
+  // Hierarchy. Children are ordered; the order is the sibling index (and the UI's draw order).
+  Transform* parent() const { return parent_; }
+  // Re-parents keeping the world placement (worldPositionStays) or the local values. Moving under
+  // a transform of another scene moves the object (and its subtree) into that scene.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  Transform* Find(std::string_view childName) const;  // direct child by exact name
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  Transform* root();
+  bool IsChildOf(const Transform& other) const;  // true for itself too
+
+  // Local values, relative to the parent.
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
+
+  // World values.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return ToEulerDegrees(rotation()); }
+  void SetPosition(const Vec3& world);
+  void SetRotation(const Quat& world);
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerDegrees(degrees)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+  Vec3 InverseTransformDirection(const Vec3& world) const;
+  Vec3 TransformVector(const Vec3& local) const;
+  Vec3 InverseTransformVector(const Vec3& world) const;
+
+  void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
+  void Rotate(const Vec3& eulerDegreesLocal) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegreesLocal)); }
+  void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
+
+ private:
+  friend class Object;
+  friend class Runtime;
+  void DetachFromParent();
+
+  Object* object_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace host

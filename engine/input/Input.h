@@ -1,0 +1,68 @@
+#pragma once
+// Input: named virtual axes in -1..1 and keyboard keys. The front end (or a test, or a replayed
+// timeline) feeds it; components read it. Key edges are latched once per frame, in the frame's
+// input phase, so what a component sees does not depend on when the events arrived.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+
+enum class Key : std::uint8_t {
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Space, Return, Escape, Tab, Backspace,
+  LeftArrow, RightArrow, UpArrow, DownArrow,
+  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  PageUp, PageDown, Home, End, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+std::string_view KeyName(Key k);
+// Accepts the names KeyName gives ("W", "LeftAlt", "Space", "Alpha1", ...).
+std::optional<Key> KeyFromName(std::string_view name);
+
+class InputState {
+ public:
+  // Feeding side.
+  void SetAxis(std::string_view axis, float value);  // clamped to -1..1
+  void QueueKeyDown(Key k);
+  void QueueKeyUp(Key k);
+  // Latches queued key events into this frame's edges. Called by the frame loop.
+  void BeginFrame();
+  void Clear();
+
+  // Reading side.
+  float GetAxis(std::string_view axis) const;
+  bool GetKey(Key k) const { return held_[Index(k)]; }
+  bool GetKeyDown(Key k) const { return down_[Index(k)]; }
+  bool GetKeyUp(Key k) const { return up_[Index(k)]; }
+
+ private:
+  static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  struct Event {
+    Key key;
+    bool down;
+  };
+  std::unordered_map<std::string, float> axes_;
+  std::vector<Event> queued_;
+  std::array<bool, kKeys> held_{};
+  std::array<bool, kKeys> down_{};
+  std::array<bool, kKeys> up_{};
+};
+
+// The current runtime's input, for components.
+namespace Input {
+float GetAxis(std::string_view axis);
+bool GetKey(Key k);
+bool GetKeyDown(Key k);
+bool GetKeyUp(Key k);
+}  // namespace Input
+
+}  // namespace host

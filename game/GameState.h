@@ -1,0 +1,8 @@
+#pragma once
+// Process-wide state of the game and the kit, returned to its initial values in one call (tests
+// in one process must not leak into each other; the headless runner starts clean).
+
+// Registers every component type of the game and the kit, so content can create them by name.
+void RegisterGameTypes();
+// Every static class and singleton slot back to its initial values.
+void ResetGameState();

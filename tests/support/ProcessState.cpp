@@ -1,0 +1,9 @@
+#include "tests/support/RuntimeFixture.h"
+
+#include "game/GameState.h"
+
+namespace jibtest {
+
+void ResetProcessState() { ResetGameState(); }
+
+}  // namespace jibtest
