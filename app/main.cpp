@@ -47,7 +47,8 @@ int DumpPrefs(const fs::path& path) {
       else out[key] = std::get<std::string>(value);
     }
   }
-  std::printf("%s\n", out.dump().c_str());
+  // Stored bytes need not be UTF-8; show them rather than fail.
+  std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   return 0;
 }
 

@@ -45,6 +45,9 @@ Runtime::~Runtime() {
   active_.reset();
   kept_.reset();
   assets_.reset();
+  // Services in reverse order of creation.
+  physics_ = nullptr;
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   gCurrent = nullptr;
 }
 

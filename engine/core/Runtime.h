@@ -19,7 +19,9 @@
 // Time scale 0 runs no physics step and freezes scaled waits.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <typeindex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +111,15 @@ class Runtime {
   template <class T>
   T* FindObjectOfType() const;
 
+  // ---- services ----
+  // One instance of T per runtime, made on first use as T(Runtime&) (the physics world, the audio
+  // device, ...). Services go after every scene object, so components can still reach them in
+  // OnDestroy.
+  template <class T>
+  T& Service();
+  template <class T>
+  T* FindService() const;
+
   // ---- hooks ----
   void SetPhysics(PhysicsHook* physics) { physics_ = physics; }
   PhysicsHook* physics() const { return physics_; }
@@ -162,7 +173,26 @@ class Runtime {
   int nextHookId_ = 1;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   std::uint64_t nextRoutineId_ = 1;
+  std::map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::type_index> serviceOrder_;
 };
+
+template <class T>
+T& Runtime::Service() {
+  auto it = services_.find(std::type_index(typeid(T)));
+  if (it != services_.end()) return *static_cast<T*>(it->second.get());
+  auto made = std::make_shared<T>(*this);
+  T* raw = made.get();
+  services_.emplace(std::type_index(typeid(T)), std::move(made));
+  serviceOrder_.push_back(std::type_index(typeid(T)));
+  return *raw;
+}
+
+template <class T>
+T* Runtime::FindService() const {
+  auto it = services_.find(std::type_index(typeid(T)));
+  return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
 
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType() const {
