@@ -123,18 +123,22 @@ void Runtime::RunPhysicsStep() {
 }
 
 void Runtime::StartPending() {
-  if (startQueue_.empty()) return;
-  std::vector<Component*> batch;
-  batch.swap(startQueue_);
-  for (Component* c : batch) {
+  // In place: a component waiting to be enabled stays queued without a reallocation per frame;
+  // components added by a Start are appended and wait for the next frame.
+  const std::size_t n = startQueue_.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = startQueue_[i];
     if (c->destroyed_ || c->started_) continue;
     if (!c->isActiveAndEnabled()) {
-      startQueue_.push_back(c);  // starts when it is first active and enabled
+      startQueue_[kept++] = c;
       continue;
     }
     c->started_ = true;
     c->Start();
   }
+  startQueue_.erase(startQueue_.begin() + static_cast<std::ptrdiff_t>(kept),
+                    startQueue_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 // ---------------------------------------------------------------- lifecycle
