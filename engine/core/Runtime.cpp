@@ -119,6 +119,7 @@ void Runtime::RunPhysicsStep() {
   }
   ResumeRoutines(true);
   if (physics_) physics_->Step(t.fixedDeltaTime);
+  for (std::size_t i = 0; i < afterStep_.size(); ++i) afterStep_[i].second();
   t.inPhysicsStep = false;
 }
 
@@ -496,6 +497,17 @@ int Runtime::AddAfterFrame(std::function<void()> hook) {
   const int id = nextHookId_++;
   afterFrame_.emplace_back(id, std::move(hook));
   return id;
+}
+
+int Runtime::AddAfterPhysicsStep(std::function<void()> hook) {
+  const int id = nextHookId_++;
+  afterStep_.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void Runtime::RemoveAfterPhysicsStep(int id) {
+  afterStep_.erase(std::remove_if(afterStep_.begin(), afterStep_.end(), [id](const auto& h) { return h.first == id; }),
+                   afterStep_.end());
 }
 
 void Runtime::RemoveAfterFrame(int id) {

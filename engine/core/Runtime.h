@@ -126,6 +126,9 @@ class Runtime {
   // Runs after LateUpdate every frame; returns an id for RemoveAfterFrame.
   int AddAfterFrame(std::function<void()> hook);
   void RemoveAfterFrame(int id);
+  // Runs after each physics step's world step and callbacks (traces, recorders).
+  int AddAfterPhysicsStep(std::function<void()> hook);
+  void RemoveAfterPhysicsStep(int id);
 
   // ---- routines (Component::StartRoutine forwards here) ----
   RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -170,6 +173,7 @@ class Runtime {
   std::vector<Component*> componentDestroyQueue_;
   bool destroysPending_ = false;
   std::vector<std::pair<int, std::function<void()>>> afterFrame_;
+  std::vector<std::pair<int, std::function<void()>>> afterStep_;
   int nextHookId_ = 1;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   std::uint64_t nextRoutineId_ = 1;

@@ -1,0 +1,87 @@
+// The command line and the input timeline as the app reads them.
+#include <gtest/gtest.h>
+
+#include "app/InputTimeline.h"
+#include "app/Options.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+TEST(Options, FlagsAndValues) {
+  const ParseResult r = ParseOptions({"--headless", "--scene", "Test", "--frames=100", "--prefs", "/tmp/p.db"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.scene, "Test");
+  EXPECT_EQ(r.options.frames, 100);
+  EXPECT_EQ(r.options.prefsPath, "/tmp/p.db");
+}
+
+TEST(Options, BadInputNamesTheFlag) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--scene"}, "--scene"},
+      {{"--headless=yes"}, "--headless"},
+      {{"--content", ""}, "--content"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = ParseOptions(c.args);
+    EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"0 axis Yaw 1\nx axis Yaw 1\n", "line 2"},
+      {"# header\n\n1 axis Yaw 2\n", "line 3"},
+      {"1 key Hyper\n", "line 1: unknown key"},
+      {"1 jump\n", "line 1"},
+      {"1 wiggle Yaw\n", "line 1: unknown event"},
+      {"1 click\n", "line 1"},
+  };
+  for (const Case& c : cases) {
+    InputTimeline t;
+    std::string error;
+    EXPECT_FALSE(InputTimeline::Parse(c.text, t, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+class TimelineRun : public jibtest::RuntimeTest {};
+
+TEST_F(TimelineRun, AxesHoldAndKeysPressForOneFrame) {
+  InputTimeline t;
+  std::string error;
+  ASSERT_TRUE(InputTimeline::Parse("0.05 axis Yaw -0.5  # slew left\n0.1 key W\n0.2 keydown LeftAlt\n0.3 keyup LeftAlt\n0.3 click Nothing\n", t, error)) << error;
+  std::vector<std::string> clicked;
+  t.SetClickHandler([&](const std::string& n) {
+    clicked.push_back(n);
+    return true;
+  });
+  std::vector<int> wDownFrames, altHeldFrames;
+  const float dt = 0.05f;
+  for (int frame = 1; frame <= 8; ++frame) {
+    t.Apply(rt(), frame * static_cast<double>(dt));
+    Tick(1, dt);
+    if (host::Input::GetKeyDown(host::Key::W)) wDownFrames.push_back(frame);
+    if (host::Input::GetKey(host::Key::LeftAlt)) altHeldFrames.push_back(frame);
+  }
+  EXPECT_EQ(host::Input::GetAxis("Yaw"), -0.5f);
+  EXPECT_EQ(wDownFrames, std::vector<int>{2});
+  EXPECT_FALSE(host::Input::GetKey(host::Key::W)) << "released in the next frame";
+  EXPECT_EQ(altHeldFrames, (std::vector<int>{4, 5}));
+  EXPECT_EQ(clicked, std::vector<std::string>{"Nothing"});
+  EXPECT_TRUE(t.finished());
+}
+
+}  // namespace
