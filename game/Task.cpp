@@ -1,0 +1,3 @@
+#include "game/Task.h"
+
+template class Tavrel::Lumbrix::BasicTask<GameTaskTag>;

@@ -1,0 +1,7 @@
+#include "kit/Task.h"
+
+namespace Tavrel::Lumbrix {
+
+template class BasicTask<KitTaskTag>;
+
+}  // namespace Tavrel::Lumbrix
