@@ -1,0 +1,182 @@
+#include "engine/render/InputDevices.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/KeyMapping.h"
+#include "engine/ui/Screen.h"
+
+namespace host {
+namespace {
+
+// The pointer id of the mouse among finger ids.
+constexpr VirtualSticks::PointerId kMousePointer = VirtualSticks::kNoPointer + 1;
+
+float StickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+
+float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+}  // namespace
+
+InputDevices::~InputDevices() {
+  for (auto& [id, pad] : pads_)
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
+}
+
+const std::vector<std::string>& InputDevices::ControlsHelp() {
+  static const std::vector<std::string> lines = {
+      "Slew the boom: A / D or Left / Right",
+      "Trolley out / in: Up / Down or I / K",
+      "Hook up / down: PageUp / PageDown or Q / E",
+      "Gamepad: left stick slews and runs the trolley, right stick hoists",
+      "Touch or mouse: drag the sticks in the lower corners",
+      "F1 this help, F3 frame rate, F11 full screen",
+  };
+  return lines;
+}
+
+Vec2 InputDevices::PointerPixels(float windowX, float windowY) const {
+  const float x = windowX * pointerScale_.x;
+  const float yDown = windowY * pointerScale_.y;
+  return Vec2(x, static_cast<float>(Screen::height()) - yDown);
+}
+
+void InputDevices::OpenPad(int deviceIndex) {
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    log::Warning("A gamepad was plugged in but could not be opened: {}", SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (pads_.count(id) && pads_[id].controller) {
+    SDL_GameControllerClose(c);  // already open (SDL reports pads present at start-up too)
+    return;
+  }
+  pads_[id].controller = c;
+  const char* name = SDL_GameControllerName(c);
+  log::Info("Gamepad connected: {}", name ? name : "unnamed");
+}
+
+void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const std::optional<Key> k = KeyFromSdl(e.key.keysym.sym);
+      if (!k) return;
+      const bool down = e.type == SDL_KEYDOWN;
+      held_[static_cast<std::size_t>(*k)] = down;
+      if (e.key.repeat) return;
+      if (down) input.QueueKeyDown(*k);
+      else input.QueueKeyUp(*k);
+      return;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(e.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = pads_.find(e.cdevice.which);
+      if (it == pads_.end()) return;
+      if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+      pads_.erase(it);
+      log::Info("Gamepad disconnected");
+      return;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      Pad& pad = pads_[e.caxis.which];
+      const float v = StickValue(e.caxis.value);
+      // SDL's stick y grows downwards; pushing a stick away from you is +1 here.
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.leftX = v;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad.leftY = -v;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) pad.rightY = -v;
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      break;
+    default:
+      return;
+  }
+
+  if (!sticksOn_) return;
+  sticks_.Layout(Screen::width(), Screen::height());
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      // Touches arrive as finger events as well; their mouse copies would hold a second stick.
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        sticks_.PointerDown(kMousePointer, PointerPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) sticks_.PointerUp(kMousePointer);
+      return;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        sticks_.PointerMove(kMousePointer, PointerPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are 0..1 across the window, y downwards.
+      const Vec2 p(e.tfinger.x * static_cast<float>(Screen::width()),
+                   (1.0f - e.tfinger.y) * static_cast<float>(Screen::height()));
+      const VirtualSticks::PointerId id = e.tfinger.fingerId == kMousePointer ? kMousePointer + 1 : e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN) sticks_.PointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION) sticks_.PointerMove(id, p);
+      else sticks_.PointerUp(id);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+float InputDevices::KeyboardAxis(std::string_view axis) const {
+  // Letter keys are off while Alt is held: left Alt + A is a developer chord, not a slew.
+  const bool letters = !Held(Key::LeftAlt) && !Held(Key::RightAlt);
+  auto pair = [&](Key minusKey, Key plusKey, Key minusLetter, Key plusLetter) {
+    const bool minus = Held(minusKey) || (letters && Held(minusLetter));
+    const bool plus = Held(plusKey) || (letters && Held(plusLetter));
+    return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
+  };
+  if (axis == kYaw) return pair(Key::LeftArrow, Key::RightArrow, Key::A, Key::D);
+  if (axis == kTrolley) return pair(Key::DownArrow, Key::UpArrow, Key::K, Key::I);
+  if (axis == kPulley) return pair(Key::PageDown, Key::PageUp, Key::E, Key::Q);
+  return 0.0f;
+}
+
+void InputDevices::ApplyAxes(InputState& input) {
+  float yaw = KeyboardAxis(kYaw);
+  float trolley = KeyboardAxis(kTrolley);
+  float pulley = KeyboardAxis(kPulley);
+  for (const auto& [id, pad] : pads_) {
+    yaw = Larger(yaw, pad.leftX);
+    trolley = Larger(trolley, pad.leftY);
+    pulley = Larger(pulley, pad.rightY);
+  }
+  yaw = Larger(yaw, sticks_.yaw());
+  trolley = Larger(trolley, sticks_.trolley());
+  pulley = Larger(pulley, sticks_.pulley());
+  input.SetAxis(kYaw, yaw);
+  input.SetAxis(kTrolley, trolley);
+  input.SetAxis(kPulley, pulley);
+}
+
+void InputDevices::ReleaseAll(InputState& input) {
+  for (std::size_t i = 0; i < held_.size(); ++i)
+    if (held_[i]) {
+      held_[i] = false;
+      input.QueueKeyUp(static_cast<Key>(i));
+    }
+  sticks_.ReleaseAll();
+}
+
+void InputDevices::SetOnScreenSticks(bool on) {
+  sticksOn_ = on;
+  if (!on) sticks_.ReleaseAll();
+}
+
+}  // namespace host

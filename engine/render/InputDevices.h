@@ -1,0 +1,79 @@
+#pragma once
+// InputDevices: the window's keyboard, gamepads and on-screen sticks, fed into the runtime's
+// input. Every key press and release the runtime names is queued (the game's own shortcuts read
+// them); the crane's three axes come from all devices at once, each axis taking the value of
+// largest magnitude among them:
+//
+//   axis       keyboard                         gamepad            on-screen sticks
+//   "Yaw"      A / D, Left / Right   (-1 / +1)  left stick x       left stick x
+//   "Trolley"  Down / Up, K / I      (-1 / +1)  left stick y (up+) left stick y
+//   "Pulley"   PageDown / PageUp, E / Q         right stick y (up+) right stick y
+//              (-1 lowers the hook, +1 raises it; the game's reverse-hoist switch swaps this)
+//
+// W and R stay free (the game's developer keys). While either Alt key is held the letter keys
+// drive no axis, so the developer chords (left Alt with C, U, M, A, B) never move the crane;
+// the arrows and page keys still do. Gamepad values are passed raw (the game applies its own
+// deadzones). Pads may come and go at any time.
+
+#include <SDL_events.h>
+#include <SDL_gamecontroller.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/render/VirtualSticks.h"
+
+namespace host {
+
+class InputDevices {
+ public:
+  static constexpr const char* kYaw = "Yaw";
+  static constexpr const char* kTrolley = "Trolley";
+  static constexpr const char* kPulley = "Pulley";
+
+  InputDevices() = default;
+  ~InputDevices();
+  InputDevices(const InputDevices&) = delete;
+  InputDevices& operator=(const InputDevices&) = delete;
+
+  // One SDL event. Key edges go straight into input's queue; the rest updates device state.
+  // Pointer positions are read against the current Screen size.
+  void HandleEvent(const SDL_Event& event, InputState& input);
+  // Writes "Yaw", "Trolley" and "Pulley" from the current device state. Once per frame.
+  void ApplyAxes(InputState& input);
+  // Focus lost: every held key is released (and queued as released), the sticks let go.
+  void ReleaseAll(InputState& input);
+
+  // Whether the on-screen sticks take pointers (off: they let go and read 0).
+  void SetOnScreenSticks(bool on);
+  bool onScreenSticks() const { return sticksOn_; }
+  const VirtualSticks& sticks() const { return sticks_; }
+  // Drawable pixels per window unit (high-DPI displays report mouse positions in window units).
+  void SetPointerScale(const Vec2& scale) { pointerScale_ = scale; }
+
+  float KeyboardAxis(std::string_view axis) const;
+  int gamepadCount() const { return static_cast<int>(pads_.size()); }
+
+  // The controls as the help panel lists them, one line each.
+  static const std::vector<std::string>& ControlsHelp();
+
+ private:
+  struct Pad {
+    SDL_GameController* controller = nullptr;  // none when the events came without an open
+    float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;
+  };
+  bool Held(Key k) const { return held_[static_cast<std::size_t>(k)]; }
+  Vec2 PointerPixels(float windowX, float windowY) const;
+  void OpenPad(int deviceIndex);
+
+  std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
+  std::map<SDL_JoystickID, Pad> pads_;
+  VirtualSticks sticks_;
+  bool sticksOn_ = true;
+  Vec2 pointerScale_{1.0f, 1.0f};
+};
+
+}  // namespace host

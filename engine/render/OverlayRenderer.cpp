@@ -1,0 +1,216 @@
+#include "engine/render/OverlayRenderer.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/VirtualSticks.h"
+
+#if __has_include(<imgui.h>)
+#define HOST_RENDER_IMGUI 1
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#else
+#define HOST_RENDER_IMGUI 0
+#endif
+
+namespace host {
+
+bool OverlayRenderer::available() { return HOST_RENDER_IMGUI != 0; }
+
+#if HOST_RENDER_IMGUI
+
+namespace {
+
+ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+// Keeps whatever ImGui context was current (a window's, while a screenshot is taken) across a call.
+class ContextScope {
+ public:
+  explicit ContextScope(ImGuiContext* mine) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(mine); }
+  ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  ImGuiContext* previous_;
+};
+
+// The font is baked this large and scaled down for smaller text, so big labels stay sharp.
+constexpr float kFontBakePixels = 32.0f;
+
+}  // namespace
+
+OverlayRenderer::~OverlayRenderer() { Shutdown(); }
+
+bool OverlayRenderer::Init(SDL_Window* window, void* glContext) {
+  Shutdown();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini beside the binary
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the overlay takes no input; leave the cursor alone
+  std::error_code ec;
+  if (std::filesystem::exists(kFontPath, ec)) {
+    ImFontConfig config;
+    config.OversampleH = 2;
+    io.Fonts->AddFontFromFileTTF(kFontPath, kFontBakePixels, &config);
+  } else {
+    log::Warning("Font {} is missing (package fonts-dejavu-core); the overlay uses its built-in font", kFontPath);
+    io.Fonts->AddFontDefault();
+  }
+  ImGui::StyleColorsDark();
+  window_ = window;
+  bool ok = true;
+  if (window_) ok = ImGui_ImplSDL2_InitForOpenGL(window_, glContext);
+  ok = ok && ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui::SetCurrentContext(previous);
+  if (!ok) {
+    log::Error("The overlay could not start its ImGui backends; drawing the scene only");
+    Shutdown();
+    return false;
+  }
+  return true;
+}
+
+void OverlayRenderer::Shutdown() {
+  if (!context_) return;
+  {
+    ContextScope scope(context_);
+    if (inFrame_) ImGui::EndFrame();
+    if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+    if (window_ && ImGui::GetIO().BackendPlatformUserData) ImGui_ImplSDL2_Shutdown();
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::DestroyContext(context_);
+  if (previous != context_) ImGui::SetCurrentContext(previous);
+  context_ = nullptr;
+  window_ = nullptr;
+  inFrame_ = false;
+}
+
+void OverlayRenderer::ProcessEvent(const SDL_Event& event) {
+  if (!context_ || !window_) return;
+  ContextScope scope(context_);
+  ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void OverlayRenderer::BeginFrame(int width, int height, float dt) {
+  if (!context_) return;
+  ContextScope scope(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui_ImplOpenGL3_NewFrame();
+  if (window_) {
+    ImGui_ImplSDL2_NewFrame();
+  } else {
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  }
+  if (dt > 0.0f) io.DeltaTime = dt;
+  pixelsPerUnit_ = io.DisplayFramebufferScale.x > 0.0f ? io.DisplayFramebufferScale.x : 1.0f;
+  height_ = height;
+  ImGui::NewFrame();
+  inFrame_ = true;
+}
+
+void OverlayRenderer::DrawQueued() {
+  if (!context_ || !inFrame_) {
+    Overlay::Clear();
+    return;
+  }
+  ContextScope scope(context_);
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  const float s = pixelsPerUnit_;
+  const auto at = [&](const Vec2& p) { return ImVec2(p.x / s, (static_cast<float>(height_) - p.y) / s); };
+  for (const OverlayShape& shape : Overlay::Queued()) {
+    if (shape.kind == OverlayShape::Kind::Rect) {
+      list->AddRectFilled(at(Vec2(shape.min.x, shape.max.y)), at(Vec2(shape.max.x, shape.min.y)), ToImColor(shape.color));
+    } else {
+      list->AddText(ImGui::GetFont(), shape.pixelHeight / s, at(shape.min), ToImColor(shape.color), shape.text.c_str());
+    }
+  }
+  Overlay::Clear();
+}
+
+void OverlayRenderer::DrawSticks(const VirtualSticks& sticks) {
+  if (!context_ || !inFrame_) return;
+  ContextScope scope(context_);
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const float s = pixelsPerUnit_;
+  for (const VirtualSticks::Stick* stick : {&sticks.left(), &sticks.right()}) {
+    const ImVec2 c(stick->centre.x / s, (static_cast<float>(height_) - stick->centre.y) / s);
+    const float r = stick->radius / s;
+    list->AddCircleFilled(c, r, IM_COL32(20, 20, 20, stick->held() ? 110 : 70), 48);
+    list->AddCircle(c, r, IM_COL32(255, 255, 255, 120), 48, 2.0f);
+    if (stick->verticalOnly) list->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(255, 255, 255, 60), 2.0f);
+    const ImVec2 knob(c.x + stick->value.x * r, c.y - stick->value.y * r);
+    list->AddCircleFilled(knob, r * 0.38f, IM_COL32(240, 240, 240, stick->held() ? 200 : 130), 32);
+  }
+}
+
+void OverlayRenderer::DrawHelp(const std::vector<std::string>& lines) {
+  if (!context_ || !inFrame_) return;
+  ContextScope scope(context_);
+  ImGui::SetNextWindowPos(ImVec2(12, 12), ImGuiCond_Always);
+  ImGui::SetNextWindowBgAlpha(0.6f);
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
+                                 ImGuiWindowFlags_NoNav;
+  if (ImGui::Begin("Controls", nullptr, flags)) {
+    ImGui::SetWindowFontScale(18.0f / kFontBakePixels);
+    for (const std::string& line : lines) ImGui::TextUnformatted(line.c_str());
+  }
+  ImGui::End();
+}
+
+void OverlayRenderer::DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts) {
+  if (!context_ || !inFrame_) return;
+  ContextScope scope(context_);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.0f fps  %d boxes  %d lines  %d sprites", static_cast<double>(framesPerSecond),
+                counts.boxes, counts.lines, counts.sprites);
+  const float size = 16.0f;
+  const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 10000.0f, 0.0f, text);
+  const ImVec2 pos(ImGui::GetIO().DisplaySize.x - extent.x - 10.0f, 8.0f);
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  list->AddRectFilled(ImVec2(pos.x - 4, pos.y - 2), ImVec2(pos.x + extent.x + 4, pos.y + extent.y + 2), IM_COL32(0, 0, 0, 140));
+  list->AddText(ImGui::GetFont(), size, pos, IM_COL32(255, 255, 255, 255), text);
+}
+
+void OverlayRenderer::EndFrame() {
+  if (!context_ || !inFrame_) return;
+  ContextScope scope(context_);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  inFrame_ = false;
+}
+
+#else  // built without Dear ImGui
+
+OverlayRenderer::~OverlayRenderer() = default;
+
+bool OverlayRenderer::Init(SDL_Window*, void*) {
+  static bool told = false;
+  if (!told) log::Warning("This build has no Dear ImGui: the 2D overlay (help, frame rate, sticks, text) is not drawn");
+  told = true;
+  return true;
+}
+
+void OverlayRenderer::Shutdown() {}
+void OverlayRenderer::ProcessEvent(const SDL_Event&) {}
+void OverlayRenderer::BeginFrame(int, int height, float) { height_ = height; }
+void OverlayRenderer::DrawQueued() { Overlay::Clear(); }
+void OverlayRenderer::DrawSticks(const VirtualSticks&) {}
+void OverlayRenderer::DrawHelp(const std::vector<std::string>&) {}
+void OverlayRenderer::DrawFrameRate(float, const SceneRenderer::Counts&) {}
+void OverlayRenderer::EndFrame() {}
+
+#endif
+
+}  // namespace host

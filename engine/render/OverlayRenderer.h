@@ -1,0 +1,57 @@
+#pragma once
+// OverlayRenderer: the 2D layer over the scene, drawn with Dear ImGui in the current GL context:
+// the Overlay queue, the on-screen sticks, the controls help panel and the frame-rate read-out.
+// Text uses DejaVu Sans (fonts-dejavu-core), ImGui's own font when that is missing.
+//
+// A build without Dear ImGui on its include path still links: available() is false and every
+// call draws nothing (the scene is still drawn).
+
+#include <string>
+#include <vector>
+
+#include "engine/render/SceneRenderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct ImGuiContext;
+
+namespace host {
+
+class VirtualSticks;
+
+class OverlayRenderer {
+ public:
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  OverlayRenderer() = default;
+  ~OverlayRenderer();
+  OverlayRenderer(const OverlayRenderer&) = delete;
+  OverlayRenderer& operator=(const OverlayRenderer&) = delete;
+
+  // In the current GL context. window: the SDL window whose events and size drive the overlay,
+  // or none for an off-screen picture (BeginFrame's size is used then).
+  [[nodiscard]] bool Init(SDL_Window* window, void* glContext);
+  static bool available();
+
+  void ProcessEvent(const SDL_Event& event);
+  // width, height: the framebuffer in pixels; dt: real seconds since the last frame.
+  void BeginFrame(int width, int height, float dt);
+  // Draws and empties the Overlay queue.
+  void DrawQueued();
+  void DrawSticks(const VirtualSticks& sticks);
+  void DrawHelp(const std::vector<std::string>& lines);
+  void DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts);
+  // Renders everything since BeginFrame into the bound framebuffer.
+  void EndFrame();
+
+ private:
+  void Shutdown();
+
+  ImGuiContext* context_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  bool inFrame_ = false;
+  int height_ = 0;          // framebuffer pixels, for flipping y
+  float pixelsPerUnit_ = 1.0f;  // framebuffer pixels per ImGui unit (high-DPI windows)
+};
+
+}  // namespace host

@@ -1,0 +1,153 @@
+#include "engine/render/Window.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/InputDevices.h"
+#include "engine/render/OverlayRenderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/Screen.h"
+
+namespace host {
+namespace {
+
+// SDL's subsystems for the length of one run.
+class SdlSession {
+ public:
+  SdlSession() {
+    SDL_SetMainReady();
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!ok_) {
+      log::Error("Could not start SDL video: {} (with no display, run with SDL_VIDEODRIVER=offscreen)", SDL_GetError());
+      return;
+    }
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!pads_) log::Warning("Gamepads are unavailable: {}", SDL_GetError());
+  }
+  ~SdlSession() {
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  bool pads_ = false;
+};
+
+// Smoothed frames per second for the read-out.
+class FrameRate {
+ public:
+  void Add(float dt) {
+    if (dt > 0.0f) average_ = average_ <= 0.0f ? dt : average_ + (dt - average_) * 0.05f;
+  }
+  float perSecond() const { return average_ > 0.0f ? 1.0f / average_ : 0.0f; }
+
+ private:
+  float average_ = 0.0f;
+};
+
+}  // namespace
+
+int RunWindow(const WindowOptions& options, Runtime& runtime, const std::function<void(WindowControl&)>& perFrame) {
+  SdlSession sdl;
+  if (!sdl.ok()) return 1;
+  GlWindow window;
+  GlWindowSettings settings;
+  settings.title = options.title;
+  settings.width = std::max(options.width, 1);
+  settings.height = std::max(options.height, 1);
+  settings.fullscreen = options.fullscreen;
+  if (!window.Open(settings)) return 1;
+  log::Info("Window {} x {} on the {} video driver, OpenGL {}", settings.width, settings.height,
+            SDL_GetCurrentVideoDriver(), window.Describe());
+
+  const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+
+  SceneRenderer scene;
+  if (!scene.Init()) return 1;
+  OverlayRenderer overlay;
+  if (!overlay.Init(window.window(), window.context())) log::Warning("Running without the overlay");
+
+  InputDevices devices;
+  WindowControl control{runtime};
+  control.showHelp = options.showHelp;
+  control.showFrameRate = options.showFrameRate;
+  control.onScreenSticks = options.onScreenSticks;
+  FrameRate rate;
+  bool fullscreen = options.fullscreen;
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double minFrameSeconds = !vsync && options.maxFramesPerSecond > 0 ? 1.0 / options.maxFramesPerSecond : 0.0;
+
+  while (!control.quit && (options.maxFrames <= 0 || control.frame < options.maxFrames)) {
+    int width = 0, height = 0;
+    window.DrawableSize(width, height);
+    if (width > 0 && height > 0 && (width != Screen::width() || height != Screen::height())) Screen::SetSize(width, height);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window.window(), &windowWidth, &windowHeight);
+    if (windowWidth > 0 && windowHeight > 0)
+      devices.SetPointerScale(Vec2(static_cast<float>(width) / static_cast<float>(windowWidth),
+                                   static_cast<float>(height) / static_cast<float>(windowHeight)));
+    devices.SetOnScreenSticks(control.onScreenSticks);
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      overlay.ProcessEvent(e);
+      if (e.type == SDL_QUIT) control.quit = true;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) devices.ReleaseAll(runtime.input());
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        switch (e.key.keysym.sym) {
+          case SDLK_F11:
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(window.window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            break;
+          case SDLK_F1: control.showHelp = !control.showHelp; break;
+          case SDLK_F3: control.showFrameRate = !control.showFrameRate; break;
+          default: break;
+        }
+      }
+      devices.HandleEvent(e, runtime.input());
+    }
+    if (control.quit) break;
+    devices.ApplyAxes(runtime.input());
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float measured = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+    rate.Add(measured);
+    control.realDeltaTime = std::clamp(measured, 0.0f, options.maxFrameSeconds);
+    if (perFrame) perFrame(control);
+    if (control.quit) break;
+    runtime.Tick(control.realDeltaTime);
+
+    // Drawn after the whole frame, so lines laid in after-frame hooks show this frame's state.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scene.Draw(runtime, width, height);
+    overlay.BeginFrame(width, height, control.realDeltaTime);
+    overlay.DrawQueued();
+    if (control.onScreenSticks) overlay.DrawSticks(devices.sticks());
+    if (control.showHelp) overlay.DrawHelp(InputDevices::ControlsHelp());
+    if (control.showFrameRate) overlay.DrawFrameRate(rate.perSecond(), scene.lastCounts());
+    overlay.EndFrame();
+    SDL_GL_SwapWindow(window.window());
+    ++control.frame;
+
+    if (minFrameSeconds > 0.0) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+      if (spent < minFrameSeconds) SDL_Delay(static_cast<Uint32>((minFrameSeconds - spent) * 1000.0));
+    }
+  }
+  return 0;
+}
+
+}  // namespace host

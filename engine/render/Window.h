@@ -1,0 +1,50 @@
+#pragma once
+// The window front end: one resizable SDL2 window with an OpenGL 3.3 core context, running the
+// runtime's frame loop and drawing every frame. Only app/ calls it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace host {
+
+class Runtime;
+
+struct WindowOptions {
+  std::string title = "Jibstack";
+  int width = 1280;  // 16:9 landscape by default
+  int height = 720;
+  bool fullscreen = false;  // desktop full screen at start; F11 toggles
+  bool vsync = true;        // without it (or when refused) frames are paced to maxFramesPerSecond
+  int maxFramesPerSecond = 120;
+  bool showHelp = false;       // the controls panel; F1 toggles
+  bool showFrameRate = false;  // F3 toggles
+  bool onScreenSticks = true;  // the touch/mouse sticks in the lower corners
+  // The longest real frame time handed to the runtime: a stall (a dragged window, a debugger)
+  // must not arrive as one huge step.
+  float maxFrameSeconds = 0.25f;
+  // Stop after this many frames (0: run until the window is closed). For smoke tests and demos.
+  std::int64_t maxFrames = 0;
+};
+
+// What the per-frame hook sees; it may change the switches or ask to quit.
+struct WindowControl {
+  Runtime& runtime;
+  std::int64_t frame = 0;       // frames run before this one
+  float realDeltaTime = 0.0f;   // the real time this frame will be ticked with
+  bool showHelp = false;
+  bool showFrameRate = false;
+  bool onScreenSticks = true;
+  bool quit = false;
+};
+
+// Opens the window and runs until it is closed, control.quit is set or maxFrames have run.
+// Each frame: SDL events (keys queued into the runtime's input, devices read) -> the axes
+// "Yaw", "Trolley", "Pulley" written -> perFrame(control) (it may overwrite axes, e.g. a replayed
+// input timeline) -> runtime.Tick(real frame time) -> the scene from Camera::Foremost() and the
+// overlay drawn -> swap. Screen follows the drawable size.
+// Returns 0 after a normal run, 1 when no window or GL 3.3 context could be made (logged; with no
+// display, run with SDL_VIDEODRIVER=offscreen).
+int RunWindow(const WindowOptions& options, Runtime& runtime, const std::function<void(WindowControl&)>& perFrame = {});
+
+}  // namespace host

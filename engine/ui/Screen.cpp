@@ -1,0 +1,28 @@
+#include "engine/ui/Screen.h"
+
+#include "engine/core/Log.h"
+
+namespace host {
+namespace {
+int gWidth = Screen::kDefaultWidth;
+int gHeight = Screen::kDefaultHeight;
+}  // namespace
+
+int Screen::width() { return gWidth; }
+int Screen::height() { return gHeight; }
+
+void Screen::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    log::Warning("Screen size {} x {} ignored: both sides must be positive", width, height);
+    return;
+  }
+  gWidth = width;
+  gHeight = height;
+}
+
+void Screen::Reset() {
+  gWidth = kDefaultWidth;
+  gHeight = kDefaultHeight;
+}
+
+}  // namespace host

@@ -1,0 +1,236 @@
+// The window's devices as the crane sees them: keys into the three axes and the key queue,
+// gamepad sticks, and the on-screen sticks, all through real SDL event records.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "engine/input/Input.h"
+#include "engine/render/InputDevices.h"
+#include "engine/render/VirtualSticks.h"
+#include "engine/ui/Screen.h"
+
+namespace {
+
+using host::InputDevices;
+using host::InputState;
+using host::Key;
+using host::Vec2;
+
+SDL_Event KeyEvent(SDL_Keycode code, bool down, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = code;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event PadAxis(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = pad;
+  e.caxis.axis = static_cast<Uint8>(axis);
+  e.caxis.value = value;
+  return e;
+}
+
+// Window coordinates are y-down; the sticks live in y-up pixels.
+SDL_Event Mouse(Uint32 type, const Vec2& yUp, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  const int x = static_cast<int>(yUp.x);
+  const int y = host::Screen::height() - static_cast<int>(yUp.y);
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, const Vec2& yUp) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = yUp.x / static_cast<float>(host::Screen::width());
+  e.tfinger.y = 1.0f - yUp.y / static_cast<float>(host::Screen::height());
+  return e;
+}
+
+class InputDevicesTest : public ::testing::Test {
+ protected:
+  InputDevicesTest() { host::Screen::Reset(); }
+  ~InputDevicesTest() override { host::Screen::Reset(); }
+
+  void Send(const SDL_Event& e) { devices.HandleEvent(e, input); }
+  void Axes() { devices.ApplyAxes(input); }
+  float Yaw() const { return input.GetAxis("Yaw"); }
+  float Trolley() const { return input.GetAxis("Trolley"); }
+  float Pulley() const { return input.GetAxis("Pulley"); }
+
+  InputDevices devices;
+  InputState input;
+};
+
+TEST_F(InputDevicesTest, KeyboardDrivesTheThreeAxes) {
+  struct Case {
+    std::initializer_list<SDL_Keycode> held;
+    float yaw, trolley, pulley;
+  };
+  const Case cases[] = {
+      // keys held                         yaw  trolley pulley
+      {{SDLK_a},                           -1,  0,  0},
+      {{SDLK_RIGHT},                        1,  0,  0},
+      {{SDLK_LEFT, SDLK_d},                 0,  0,  0},  // opposite keys cancel
+      {{SDLK_UP},                           0,  1,  0},
+      {{SDLK_k},                            0, -1,  0},
+      {{SDLK_PAGEUP},                       0,  0,  1},  // raises the hook
+      {{SDLK_e},                            0,  0, -1},
+      {{SDLK_q, SDLK_i, SDLK_a},           -1,  1,  1},
+      {{SDLK_w}, 0, 0, 0}, {{SDLK_r}, 0, 0, 0},           // the game's developer keys
+      {{SDLK_c}, 0, 0, 0}, {{SDLK_u}, 0, 0, 0}, {{SDLK_m}, 0, 0, 0}, {{SDLK_b}, 0, 0, 0},
+      {{SDLK_LALT, SDLK_a},                 0,  0,  0},  // left Alt + A is a developer chord
+      {{SDLK_RALT, SDLK_e, SDLK_i},         0,  0,  0},
+      {{SDLK_LALT, SDLK_LEFT, SDLK_PAGEDOWN}, -1, 0, -1},  // arrows and page keys still work
+  };
+  for (const Case& c : cases) {
+    InputDevices fresh;
+    InputState state;
+    for (SDL_Keycode k : c.held) fresh.HandleEvent(KeyEvent(k, true), state);
+    fresh.ApplyAxes(state);
+    const std::string keys = std::to_string(c.held.size()) + " keys starting " + SDL_GetKeyName(*c.held.begin());
+    EXPECT_EQ(state.GetAxis("Yaw"), c.yaw) << keys;
+    EXPECT_EQ(state.GetAxis("Trolley"), c.trolley) << keys;
+    EXPECT_EQ(state.GetAxis("Pulley"), c.pulley) << keys;
+  }
+  // Letting go stops the crane.
+  Send(KeyEvent(SDLK_d, true));
+  Axes();
+  EXPECT_EQ(Yaw(), 1);
+  Send(KeyEvent(SDLK_d, false));
+  Axes();
+  EXPECT_EQ(Yaw(), 0);
+}
+
+TEST_F(InputDevicesTest, EveryKeyReachesTheGameOnce) {
+  Send(KeyEvent(SDLK_LALT, true));
+  Send(KeyEvent(SDLK_c, true));
+  Send(KeyEvent(SDLK_c, true, /*repeat=*/true));
+  Send(KeyEvent(SDLK_F13, true));  // a key the runtime has no name for
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKey(Key::LeftAlt));
+  EXPECT_TRUE(input.GetKeyDown(Key::C));
+  input.BeginFrame();
+  EXPECT_FALSE(input.GetKeyDown(Key::C)) << "auto-repeat is not a second press";
+  EXPECT_TRUE(input.GetKey(Key::C));
+
+  Send(KeyEvent(SDLK_w, true));
+  Send(KeyEvent(SDLK_w, false));
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyUp(Key::W)) << "a tap inside one frame still shows";
+
+  // Losing focus lets go of everything, so nothing stays stuck down.
+  Send(KeyEvent(SDLK_LEFT, true));
+  devices.ReleaseAll(input);
+  Axes();
+  input.BeginFrame();
+  EXPECT_FALSE(input.GetKey(Key::LeftAlt));
+  EXPECT_FALSE(input.GetKey(Key::C));
+  EXPECT_EQ(Yaw(), 0);
+}
+
+TEST_F(InputDevicesTest, GamepadSticksAndTheLargestInputWins) {
+  const SDL_JoystickID pad = 7, other = 9;
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 16384));
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768));  // pushed fully away
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 32767));  // pulled fully back
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767));  // drives nothing
+  Axes();
+  EXPECT_NEAR(Yaw(), 0.5f, 1e-3f);
+  EXPECT_EQ(Trolley(), 1.0f);
+  EXPECT_EQ(Pulley(), -1.0f);
+
+  Send(PadAxis(other, SDL_CONTROLLER_AXIS_LEFTX, -26000));
+  Axes();
+  EXPECT_NEAR(Yaw(), -26000.0f / 32767.0f, 1e-4f) << "a second pad pushed harder";
+  Send(KeyEvent(SDLK_d, true));
+  Axes();
+  EXPECT_EQ(Yaw(), 1.0f) << "the keyboard's full push beats a partial stick";
+  Send(KeyEvent(SDLK_d, false));
+
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = other;
+  Send(removed);
+  removed.cdevice.which = pad;
+  Send(removed);
+  Axes();
+  EXPECT_EQ(devices.gamepadCount(), 0);
+  EXPECT_EQ(Yaw(), 0);
+  EXPECT_EQ(Trolley(), 0);
+  EXPECT_EQ(Pulley(), 0);
+}
+
+TEST_F(InputDevicesTest, OnScreenSticksFollowMouseAndFingers) {
+  const host::VirtualSticks::Stick left = devices.sticks().left();
+  const host::VirtualSticks::Stick right = devices.sticks().right();
+  const float r = left.radius;
+
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, left.centre + Vec2(r / 2, 0)));
+  Axes();
+  EXPECT_NEAR(Yaw(), 0.5f, 0.02f);
+  EXPECT_NEAR(Trolley(), 0.0f, 0.02f);
+  Send(Mouse(SDL_MOUSEMOTION, left.centre + Vec2(0, 3 * r)));
+  Axes();
+  EXPECT_NEAR(Yaw(), 0.0f, 0.02f);
+  EXPECT_NEAR(Trolley(), 1.0f, 0.02f) << "held beyond the rim: full, not more";
+
+  // A second thumb on the right stick while the mouse holds the left one; the mouse copy SDL
+  // makes of a touch must not steal the left stick.
+  Send(Finger(SDL_FINGERDOWN, 3, right.centre + Vec2(r, -r / 4)));
+  Send(Mouse(SDL_MOUSEMOTION, left.centre, SDL_TOUCH_MOUSEID));
+  Axes();
+  EXPECT_NEAR(Pulley(), -0.25f, 0.02f);
+  EXPECT_NEAR(Trolley(), 1.0f, 0.02f);
+  Send(Finger(SDL_FINGERUP, 3, right.centre));
+  Send(Mouse(SDL_MOUSEBUTTONUP, left.centre + Vec2(0, 3 * r)));
+  Axes();
+  EXPECT_EQ(Pulley(), 0);
+  EXPECT_EQ(Trolley(), 0);
+
+  // Presses away from both sticks take nothing; with the sticks off, neither do presses on them.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, Vec2(640, 360)));
+  Send(Mouse(SDL_MOUSEMOTION, left.centre + Vec2(r, 0)));
+  Axes();
+  EXPECT_EQ(Yaw(), 0);
+  Send(Mouse(SDL_MOUSEBUTTONUP, Vec2(640, 360)));
+  devices.SetOnScreenSticks(false);
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, left.centre + Vec2(r, 0)));
+  Axes();
+  EXPECT_EQ(Yaw(), 0);
+}
+
+TEST(VirtualSticks, LayoutKeepsBothSticksOnScreenAndApart) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1280, 720}, Case{2400, 1080}, Case{800, 600}, Case{320, 480}, Case{200, 100}}) {
+    host::VirtualSticks s;
+    s.Layout(c.w, c.h);
+    for (const auto* stick : {&s.left(), &s.right()}) {
+      EXPECT_GE(stick->centre.x - stick->radius, 0) << c.w << "x" << c.h;
+      EXPECT_LE(stick->centre.x + stick->radius, c.w) << c.w << "x" << c.h;
+      EXPECT_GE(stick->centre.y - stick->radius, 0) << c.w << "x" << c.h;
+      EXPECT_LE(stick->centre.y + stick->radius, c.h) << c.w << "x" << c.h;
+    }
+    EXPECT_GT(glm::length(s.right().centre - s.left().centre), 2 * s.left().radius) << c.w << "x" << c.h;
+    EXPECT_LT(s.left().centre.x, c.w / 2.0f);
+    EXPECT_GT(s.right().centre.x, c.w / 2.0f);
+  }
+}
+
+}  // namespace

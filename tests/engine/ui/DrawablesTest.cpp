@@ -1,0 +1,182 @@
+// The world drawables as content and game code see them: line points, box and sprite placement,
+// and the types built from a content file by name.
+#include <gtest/gtest.h>
+
+#include "engine/content/SceneFile.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Light.h"
+#include "engine/ui/LineRenderer.h"
+#include "engine/ui/MeshRenderer.h"
+#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/UiTypes.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+using host::LogLevel;
+using host::Vec3;
+
+void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what = "") {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+class DrawablesTest : public jibtest::RuntimeTest {};
+
+template <class T>
+T* ChildComponent(const host::Object& root, const char* childName) {
+  const host::Transform* child = root.transform().Find(childName);
+  return child ? child->gameObject().GetComponent<T>() : nullptr;
+}
+
+TEST_F(DrawablesTest, LinePointsGrowShrinkAndRefuseBadIndices) {
+  host::LineRenderer* line = Make("Cable")->AddComponent<host::LineRenderer>();
+  EXPECT_EQ(line->positionCount(), 2);
+
+  line->SetPositionCount(3);
+  line->SetPosition(0, {1, 2, 3});
+  line->SetPosition(2, {4, 5, 6});
+  EXPECT_EQ(line->positionCount(), 3);
+  ExpectNear(line->GetPosition(1), {0, 0, 1}, "kept point of the default line");
+  ExpectNear(line->GetPosition(2), {4, 5, 6});
+
+  struct BadIndex {
+    int index;
+  };
+  for (const BadIndex b : {BadIndex{-1}, BadIndex{3}, BadIndex{100}}) {
+    host::LogCapture log;
+    line->SetPosition(b.index, {9, 9, 9});
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "SetPosition index")) << b.index;
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "'Cable'")) << "names the object";
+    ExpectNear(line->GetPosition(b.index), {0, 0, 0}, "reads as the origin");
+  }
+  EXPECT_EQ(line->positions, (std::vector<Vec3>{{1, 2, 3}, {0, 0, 1}, {4, 5, 6}})) << "nothing was written";
+
+  line->SetPositionCount(1);
+  EXPECT_EQ(line->positions, (std::vector<Vec3>{{1, 2, 3}}));
+  host::LogCapture log;
+  line->SetPositionCount(-2);
+  EXPECT_EQ(line->positionCount(), 0);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(DrawablesTest, LocalLinePointsFollowTheirObject) {
+  host::Object* boom = Make("Boom");
+  boom->transform().SetPosition({0, 40, 0});
+  boom->transform().SetEulerAngles({0, 90, 0});
+  boom->transform().SetLocalScale({2, 2, 2});
+  host::LineRenderer* line = Make("Guide", &boom->transform())->AddComponent<host::LineRenderer>();
+  line->SetPositions({{0, 0, 0}, {0, 0, 5}});
+  line->useWorldSpace = false;
+  ExpectNear(line->WorldPosition(1), {10, 40, 0});
+  line->useWorldSpace = true;
+  ExpectNear(line->WorldPosition(1), {0, 0, 5});
+
+  line->startWidth = 0.2f;
+  line->endWidth = 0.0f;
+  EXPECT_FLOAT_EQ(line->WidthAt(0.5f), 0.1f);
+  EXPECT_FLOAT_EQ(line->WidthAt(2.0f), 0.0f);
+}
+
+TEST_F(DrawablesTest, BoxTakesCenterAndSizeInsideTheObjectTransform) {
+  host::Object* o = Make("Crate");
+  o->transform().SetPosition({1, 2, 3});
+  o->transform().SetEulerAngles({0, 90, 0});  // local (x, y, z) -> world (z, y, -x)
+  o->transform().SetLocalScale({2, 1, 1});
+  auto* box = o->AddComponent<host::MeshRenderer>();
+  box->size = {1, 2, 3};
+  box->center = {0, 1, 0};
+  const host::Mat4 m = box->BoxToWorldMatrix();
+  // Corner (+,+,+) of the unit box: local (0.5, 2, 1.5), scaled (1, 2, 1.5), turned (1.5, 2, -1).
+  ExpectNear(Vec3(m * host::Vec4(0.5f, 0.5f, 0.5f, 1)), {2.5f, 4, 2});
+  ExpectNear(Vec3(m * host::Vec4(-0.5f, -0.5f, -0.5f, 1)), {-0.5f, 2, 4});
+  ExpectNear(box->WorldCenter(), {1, 3, 3});
+}
+
+TEST_F(DrawablesTest, SpritesLieInTheirPlaneOrFaceTheCamera) {
+  host::Object* o = Make("Marker");
+  o->transform().SetPosition({0, 1, 10});
+  o->transform().SetEulerAngles({90, 0, 0});  // lying flat on the ground
+  o->transform().SetLocalScale({2, 2, 2});
+  auto* sprite = o->AddComponent<host::SpriteRenderer>();
+  sprite->size = {3, 1};
+  const host::Quat cameraRotation = host::EulerDegrees({0, 45, 0});
+
+  const host::Mat4 flat = sprite->QuadToWorldMatrix(cameraRotation);
+  ExpectNear(Vec3(flat * host::Vec4(0.5f, 0, 0, 1)), {3, 1, 10}, "x along the object's right, scaled");
+  ExpectNear(Vec3(flat * host::Vec4(0, 0.5f, 0, 1)), {0, 1, 11}, "y along the object's up (now +Z)");
+
+  sprite->billboard = true;
+  const host::Mat4 facing = sprite->QuadToWorldMatrix(cameraRotation);
+  ExpectNear(Vec3(facing * host::Vec4(0.5f, 0, 0, 1)), Vec3(0, 1, 10) + cameraRotation * Vec3(3, 0, 0),
+             "x along the camera's right");
+  ExpectNear(Vec3(facing * host::Vec4(0, 0.5f, 0, 1)), {0, 2, 10}, "y along the camera's up");
+}
+
+TEST_F(DrawablesTest, ContentBuildsEveryDrawableByName) {
+  host::RegisterUiDrawableTypes();
+  const char* text = R"({"name": "Site", "children": [
+    {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {
+        "fieldOfView": 45, "rect": {"x": 0.5, "width": 0.5}, "depth": 2, "clearColor": "#336699"}}]},
+    {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [{"type": "Light", "fields": {
+        "intensity": 0.8, "ambient": [0.2, 0.2, 0.25]}}]},
+    {"name": "Crate", "components": [{"type": "MeshRenderer", "fields": {"size": [2, 1, 1], "color": [1, 0, 0]}}]},
+    {"name": "Cable", "components": [{"type": "LineRenderer", "fields": {
+        "positions": [[0, 0, 0], [0, 5, 0], [0, 10, 0]], "startWidth": 0.05, "useWorldSpace": false}}]},
+    {"name": "Ring", "components": [{"type": "SpriteRenderer", "fields": {"size": [4, 4], "billboard": true}}]}]})";
+  std::vector<host::ContentError> errors;
+  host::Object* root = host::BuildTemplateFromText(text, "Prefabs/Site.json", rt().assetScene(), errors);
+  ASSERT_NE(root, nullptr) << (errors.empty() ? "" : errors.front().ToString());
+
+  auto* cam = ChildComponent<host::Camera>(*root, "Cam");
+  auto* line = ChildComponent<host::LineRenderer>(*root, "Cable");
+  auto* box = ChildComponent<host::MeshRenderer>(*root, "Crate");
+  auto* ring = ChildComponent<host::SpriteRenderer>(*root, "Ring");
+  auto* sun = ChildComponent<host::Light>(*root, "Sun");
+  ASSERT_TRUE(cam && line && box && ring && sun);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 45);
+  EXPECT_EQ(cam->rect, (host::ViewportRect{0.5f, 0, 0.5f, 1}));
+  EXPECT_FLOAT_EQ(cam->depth, 2);
+  EXPECT_TRUE(host::Camera::allCameras().empty()) << "a template's camera is not a live camera";
+  EXPECT_EQ(line->positionCount(), 3);
+  EXPECT_FALSE(line->useWorldSpace);
+  EXPECT_EQ(box->size, Vec3(2, 1, 1));
+  EXPECT_TRUE(ring->billboard);
+  EXPECT_FLOAT_EQ(sun->intensity, 0.8f);
+
+  // Once instantiated, the camera is live and keeps its values.
+  host::Object* live = rt().Instantiate(*root);
+  ASSERT_EQ(host::Camera::allCameras().size(), 1u);
+  const host::Camera* liveCam = host::Camera::main();
+  ASSERT_NE(liveCam, nullptr);
+  EXPECT_EQ(liveCam->rect, cam->rect);
+  EXPECT_EQ(host::Camera::main(), ChildComponent<host::Camera>(*live, "Cam"));
+}
+
+TEST_F(DrawablesTest, BadViewportRectanglesFailTheLoadNamingTheField) {
+  host::RegisterUiDrawableTypes();
+  struct Case {
+    const char* rect;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {R"({"x": 0, "w": 1})", "'w'"},
+      {R"({"x": "left"})", "'x' must be a number"},
+      {R"({"width": -1})", "must not be negative"},
+      {R"([0, 0, 1, 1])", "is an object"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(R"({"name": "Cam", "components": [{"type": "Camera", "fields": {"rect": )") +
+                             c.rect + "}}]}";
+    std::vector<host::ContentError> errors;
+    EXPECT_EQ(host::BuildTemplateFromText(text, "Prefabs/Cam.json", rt().assetScene(), errors), nullptr) << c.rect;
+    ASSERT_FALSE(errors.empty()) << c.rect;
+    const std::string all = errors.front().ToString();
+    EXPECT_NE(all.find("rect"), std::string::npos) << all;
+    EXPECT_NE(all.find(c.fragment), std::string::npos) << all;
+  }
+}
+
+}  // namespace
