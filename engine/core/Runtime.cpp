@@ -96,7 +96,13 @@ void Runtime::Tick(float realDt) {
     c->LateUpdate();
   }
 
-  for (std::size_t i = 0; i < afterFrame_.size(); ++i) afterFrame_[i].second();
+  for (std::size_t i = 0; i < afterFrame_.size(); ++i)
+    if (afterFrame_[i].first != 0) afterFrame_[i].second();
+  if (hooksRemoved_) {
+    hooksRemoved_ = false;
+    for (auto* hooks : {&afterFrame_, &afterStep_})
+      hooks->erase(std::remove_if(hooks->begin(), hooks->end(), [](const auto& h) { return h.first == 0; }), hooks->end());
+  }
 
   ProcessDestroys();
   if (pendingLoad_ >= 0) {
@@ -119,7 +125,8 @@ void Runtime::RunPhysicsStep() {
   }
   ResumeRoutines(true);
   if (physics_) physics_->Step(t.fixedDeltaTime);
-  for (std::size_t i = 0; i < afterStep_.size(); ++i) afterStep_[i].second();
+  for (std::size_t i = 0; i < afterStep_.size(); ++i)
+    if (afterStep_[i].first != 0) afterStep_[i].second();
   t.inPhysicsStep = false;
 }
 
@@ -506,13 +513,15 @@ int Runtime::AddAfterPhysicsStep(std::function<void()> hook) {
 }
 
 void Runtime::RemoveAfterPhysicsStep(int id) {
-  afterStep_.erase(std::remove_if(afterStep_.begin(), afterStep_.end(), [id](const auto& h) { return h.first == id; }),
-                   afterStep_.end());
+  for (auto& h : afterStep_)
+    if (h.first == id) h.first = 0;
+  hooksRemoved_ = true;
 }
 
 void Runtime::RemoveAfterFrame(int id) {
-  afterFrame_.erase(std::remove_if(afterFrame_.begin(), afterFrame_.end(), [id](const auto& h) { return h.first == id; }),
-                    afterFrame_.end());
+  for (auto& h : afterFrame_)
+    if (h.first == id) h.first = 0;
+  hooksRemoved_ = true;
 }
 
 // ---------------------------------------------------------------- routines

@@ -18,6 +18,7 @@
 //   9. deferred destroys, then a requested scene load.
 // Time scale 0 runs no physics step and freezes scaled waits.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -172,8 +173,10 @@ class Runtime {
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool destroysPending_ = false;
-  std::vector<std::pair<int, std::function<void()>>> afterFrame_;
-  std::vector<std::pair<int, std::function<void()>>> afterStep_;
+  // Deques: a hook may add hooks while it runs. Removed hooks get id 0 and are swept later.
+  std::deque<std::pair<int, std::function<void()>>> afterFrame_;
+  std::deque<std::pair<int, std::function<void()>>> afterStep_;
+  bool hooksRemoved_ = false;
   int nextHookId_ = 1;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   std::uint64_t nextRoutineId_ = 1;

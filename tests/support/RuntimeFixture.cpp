@@ -8,12 +8,12 @@ namespace jibtest {
 
 std::filesystem::path ContentDir() {
   if (const char* d = std::getenv("JIB_CONTENT_DIR"); d && *d) return d;
-  return "content";
+  return JIB_BUILD_CONTENT_DIR;
 }
 
 std::filesystem::path SourceDir() {
   if (const char* d = std::getenv("JIB_SOURCE_DIR"); d && *d) return d;
-  return ".";
+  return JIB_BUILD_SOURCE_DIR;
 }
 
 RuntimeTest::RuntimeTest() {
