@@ -1,0 +1,103 @@
+#include "game/PlayerData.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "engine/content/CsvGrid.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/ProgressKeys.h"
+
+namespace {
+
+// A wage cell as a 32-bit float with '.' as the decimal point, independent of the device's
+// locale. The whole cell must be the number, and it must be finite ("inf" and "nan" would
+// otherwise reach the pay).
+std::optional<float> ParseWage(const std::string& text) {
+  float value = 0.0f;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool LineIsEmpty(const host::CsvGrid& grid, int line) {
+  for (int c = 0; c < grid.columns(); ++c) {
+    if (!grid.At(c, line).empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PlayerData::LoadStrings() {
+  rankStrings = {};
+  rankWages = {};
+
+  const std::string_view resource = kRankTableResource;
+  const host::AssetRef<host::TextAsset> asset = host::Resources::LoadText(resource);
+  if (!asset) {
+    host::log::Error("{}: the rank table could not be loaded; ranks have no titles and a wage of 0", resource);
+    return;
+  }
+  std::string error;
+  const std::optional<host::CsvGrid> grid = host::CsvGrid::Split(asset->text, &error);
+  if (!grid) {
+    host::log::Error("{}: {}; ranks have no titles and a wage of 0", resource, error);
+    return;
+  }
+
+  // Lines are numbered from 1 in the messages, as an editor shows them. The first faulty line
+  // ends the load: the lines before it keep their values, it and those after stay at initial.
+  for (int i = 0; i < grid->textLines(); ++i) {
+    const int lineNumber = i + 1;
+    if (i >= kRanks) {
+      host::log::Error("{}: line {}: the rank table has more than {} lines; line {} and after are ignored",
+                       resource, lineNumber, kRanks, lineNumber);
+      return;
+    }
+    if (LineIsEmpty(*grid, i)) {
+      host::log::Error("{}: line {}: the line is empty; ranks from {} on have no title and a wage of 0",
+                       resource, lineNumber, i);
+      return;
+    }
+    // A line that is not empty has a cell, so the grid has at least two columns.
+    const std::string& wageText = grid->At(1, i);
+    if (wageText.empty()) {
+      host::log::Error("{}: line {}: the line has no wage; ranks from {} on have no title and a wage of 0",
+                       resource, lineNumber, i);
+      return;
+    }
+    const std::optional<float> wage = ParseWage(wageText);
+    if (!wage) {
+      host::log::Error(
+          "{}: line {}: the wage \"{}\" is not a finite number with a '.' decimal point; ranks from {} on "
+          "have no title and a wage of 0",
+          resource, lineNumber, wageText, i);
+      return;
+    }
+    rankStrings[static_cast<std::size_t>(i)] = grid->At(0, i);
+    rankWages[static_cast<std::size_t>(i)] = *wage;
+  }
+}
+
+bool PlayerData::RankUp(std::string_view levelName) {
+  host::PrefsStore& prefs = host::Prefs();
+  const std::string rankedKey = ProgressKeys::Ranked(levelName);
+  if (prefs.GetString(rankedKey) == "TRUE") return false;
+  if (currentRank < kTopRank) currentRank += 1;  // the top rank stays the top rank
+  prefs.SetInt(ProgressKeys::CurrentRank(), currentRank);
+  prefs.SetString(rankedKey, "TRUE");
+  rankedUp = true;
+  return true;
+}
+
+void PlayerData::Reset() {
+  currentRank = 0;
+  totalEarnings = 0.0f;
+  rankStrings = {};
+  rankWages = {};
+  rankedUp = false;
+}
