@@ -34,7 +34,6 @@ function(jib_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} jib_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   jib_strict(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "JIB_CONTENT_DIR=${JIB_CONTENT_DIR};JIB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  # The test support library knows the build's content and source folders.
+  gtest_discover_tests(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} DISCOVERY_TIMEOUT 60)
 endfunction()

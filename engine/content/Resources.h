@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,13 +62,16 @@ namespace Resources {
 void SetRoot(std::filesystem::path contentDir);
 const std::filesystem::path& Root();
 
-// The file a resource path resolves to (first existing of the known extensions), if any.
+// The file a resource path resolves to: the first existing of path + .json, .txt, .csv, .png,
+// .wav, .ogg (or the path itself when it already names a file), else the folder of that name.
+// None for paths that leave the content folder (absolute, "..") or name nothing.
 std::optional<std::filesystem::path> Resolve(std::string_view path);
 
 AssetRef<TextAsset> LoadText(std::string_view path);
 AssetRef<Picture> LoadPicture(std::string_view path);
 AssetRef<SoundClip> LoadSound(std::string_view path);
-// Every sound file directly inside the folder, ordered by file name.
+// Every sound file (.wav, .ogg) directly inside the folder, ordered by file name (plain byte
+// order: "Crash10" before "Crash2"); subfolders are not entered. Files that fail are logged and left out.
 std::vector<AssetRef<SoundClip>> LoadAllSounds(std::string_view folder);
 // A template: the root of an object tree held in the current runtime's asset scene (no
 // lifecycle; instantiate it to use it). Cached per runtime. None when it fails to load.
@@ -74,8 +79,22 @@ Object* LoadTemplate(std::string_view path);
 // The same, with the errors handed back instead of only logged.
 Object* LoadTemplate(std::string_view path, std::vector<ContentError>& errors);
 
+// Reads a file of the content folder whole, uncached (size-capped at 64 MiB); none with why set
+// when it cannot.
+[[nodiscard]] std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why);
+
 // Drops every cached resource (templates are dropped with their runtime anyway).
 void Clear();
+
+// Largest picture side accepted, in pixels: bigger files are refused before decoding.
+inline constexpr int kMaxPictureSide = 8192;
+
+// Asset fields name their kind (TextAsset::kKind, ...); LoadAsset finds the loader by kind. Other
+// layers may register loaders of their own kinds (a kind registered twice keeps the last).
+using AssetLoader = std::function<std::shared_ptr<const Asset>(std::string_view path)>;
+void RegisterAssetKind(std::string kind, AssetLoader loader);
+// None when the kind is unknown or the load fails (the loader has logged why).
+std::shared_ptr<const Asset> LoadAsset(std::string_view kind, std::string_view path);
 
 }  // namespace Resources
 

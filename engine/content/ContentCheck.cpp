@@ -1,0 +1,148 @@
+#include "engine/content/ContentCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "engine/content/SceneFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<ContentRule>& Rules() {
+  static std::vector<ContentRule> rules;
+  return rules;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Files outside the known folders count as templates when they look like object trees.
+bool LooksLikeObjectTree(const json& doc) {
+  if (!doc.is_object()) return false;
+  if (doc.contains("template")) return true;
+  return doc.contains("name") && (doc.contains("components") || doc.contains("children"));
+}
+
+class Checker {
+ public:
+  explicit Checker(std::vector<ContentError>& errors) : errors_(errors) {}
+
+  void CheckScene(const std::string& key, const std::string& name) {
+    Runtime rt;
+    Scene staged(&rt, name, -1, Scene::Kind::Asset);
+    if (!BuildScene(key, staged, errors_, name)) return;
+    for (Object* root : staged.RootObjects()) RunRules(key + ".json", *root);
+  }
+
+  void CheckTemplate(const std::string& key) {
+    Runtime rt;
+    if (Object* root = BuildTemplate(key, rt.assetScene(), errors_)) RunRules(key + ".json", *root);
+  }
+
+ private:
+  void RunRules(const std::string& file, Object& root) {
+    for (const ContentRule& rule : Rules()) {
+      try {
+        rule(file, root, errors_);
+      } catch (const std::exception& e) {
+        errors_.push_back({file, root.name, "", fmt::format("a content rule failed: {}", e.what())});
+      }
+    }
+  }
+
+  std::vector<ContentError>& errors_;
+};
+
+void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
+  Checker check(errors);
+  std::set<std::string> done;
+  if (std::optional<std::vector<SceneEntry>> list = ReadBuildList(errors)) {
+    for (const SceneEntry& e : *list) {
+      const std::string file = e.path + ".json";
+      done.insert(file);
+      std::error_code ec;
+      if (!fs::is_regular_file(root / file, ec)) {
+        errors.push_back({file, "", "", fmt::format("scene '{}' of the build list has no file", e.name)});
+        continue;
+      }
+      check.CheckScene(e.path, e.name);
+    }
+  }
+
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().extension() == ".json")
+      files.push_back(it->path().lexically_relative(root).generic_string());
+  }
+  if (ec) errors.push_back({"", "", "", fmt::format("the content folder could not be listed fully: {}", ec.message())});
+  std::sort(files.begin(), files.end());
+
+  for (const std::string& file : files) {
+    if (file == "scenes/build.json" || done.count(file)) continue;
+    const std::string key = file.substr(0, file.size() - 5);
+    if (StartsWith(file, "scenes/")) {
+      check.CheckScene(key, fs::path(file).stem().string());
+    } else if (StartsWith(file, "Prefabs/") || StartsWith(file, "Levels/")) {
+      check.CheckTemplate(key);
+    } else {
+      std::string why;
+      std::optional<std::string> text = Resources::ReadFile(root / file, why);
+      if (!text) {
+        errors.push_back({file, "", "", fmt::format("could not be read: {}", why)});
+        continue;
+      }
+      json doc;
+      try {
+        doc = json::parse(*text);
+      } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        if (const std::size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        errors.push_back({file, "", "", "malformed JSON: " + what});
+        continue;
+      }
+      if (LooksLikeObjectTree(doc)) check.CheckTemplate(key);
+    }
+  }
+}
+
+}  // namespace
+
+void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
+
+void ClearContentRules() { Rules().clear(); }
+
+std::vector<ContentError> CheckAllContent(const std::filesystem::path& root) {
+  std::vector<ContentError> errors;
+  if (Runtime::Current()) {
+    errors.push_back({"", "", "", "the content check makes runtimes of its own; it cannot run while one exists"});
+    log::Error("CheckAllContent called while a runtime exists; nothing was checked");
+    return errors;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) {
+    errors.push_back({root.string(), "", "", "no such content folder"});
+    return errors;
+  }
+  const fs::path saved = Resources::Root();
+  Resources::SetRoot(root);
+  CheckFolder(root, errors);
+  Resources::SetRoot(saved);
+
+  // A template used by several files reports its problems once.
+  std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
+  std::vector<ContentError> unique;
+  for (ContentError& e : errors)
+    if (seen.emplace(e.file, e.objectPath, e.field, e.message).second) unique.push_back(std::move(e));
+  return unique;
+}
+
+}  // namespace host

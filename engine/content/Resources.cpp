@@ -1,0 +1,328 @@
+#include "engine/content/Resources.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "engine/content/TemplateCache.h"
+#include "engine/core/Log.h"
+
+// The one stb_image implementation of the project, kept internal (static) so no other library's
+// copy can clash with it. Only PNG: our generators write nothing else.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+
+namespace host {
+
+std::string ContentError::ToString() const {
+  std::string out = file.empty() ? std::string("(content)") : file;
+  for (const std::string* part : {&objectPath, &field})
+    if (!part->empty()) out += ": " + *part;
+  out += ": " + message;
+  return out;
+}
+
+namespace Resources {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Text files are read whole; nothing authored comes near this.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// About twelve minutes of 48 kHz stereo: far beyond any clip the game plays.
+constexpr sf_count_t kMaxSoundSamples = sf_count_t{1} << 26;
+constexpr int kMaxSoundChannels = 8;
+
+constexpr std::array<const char*, 6> kAllExtensions{".json", ".txt", ".csv", ".png", ".wav", ".ogg"};
+constexpr std::array<const char*, 3> kTextExtensions{".json", ".txt", ".csv"};
+constexpr std::array<const char*, 1> kPictureExtensions{".png"};
+constexpr std::array<const char*, 2> kSoundExtensions{".wav", ".ogg"};
+
+struct State {
+  std::mutex mutex;
+  fs::path root = "content";
+  // Keyed by the file loaded, so a clip reached by path and through its folder is one clip.
+  std::map<std::string, AssetRef<TextAsset>> texts;
+  std::map<std::string, AssetRef<Picture>> pictures;
+  std::map<std::string, AssetRef<SoundClip>> sounds;
+  std::map<std::string, AssetLoader, std::less<>> kinds;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+// A resource path stays inside the content folder: relative, no "..", forward slashes.
+bool SafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find(':') != std::string_view::npos)
+    return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (path.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+template <std::size_t N>
+std::optional<fs::path> ResolveWith(std::string_view path, const std::array<const char*, N>& extensions) {
+  if (!SafePath(path)) return std::nullopt;
+  const fs::path base = S().root / fs::path(std::string(path));
+  std::error_code ec;
+  const std::string given = base.extension().string();
+  for (const char* e : extensions)
+    if (given == e && fs::is_regular_file(base, ec)) return base;
+  for (const char* e : extensions) {
+    fs::path candidate = base;
+    candidate += e;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// The resource path without a known extension: what Asset::path records.
+std::string ResourceName(std::string_view path) {
+  for (const char* e : kAllExtensions) {
+    const std::string_view ext(e);
+    if (path.size() > ext.size() && path.substr(path.size() - ext.size()) == ext)
+      return std::string(path.substr(0, path.size() - ext.size()));
+  }
+  return std::string(path);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  if (size > kMaxFileBytes) {
+    why = fmt::format("{} bytes is more than the {} bytes a content file may have", size, kMaxFileBytes);
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "cannot be opened";
+    return std::nullopt;
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) {
+    why = "could not be read";
+    return std::nullopt;
+  }
+  return text;
+}
+
+namespace {
+
+AssetRef<SoundClip> LoadSoundFile(const fs::path& file, std::string resourcePath) {
+  const std::string key = file.string();
+  {
+    std::lock_guard lock(S().mutex);
+    if (auto it = S().sounds.find(key); it != S().sounds.end()) return it->second;
+  }
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(key.c_str(), SFM_READ, &info);
+  if (!sf) {
+    log::Error("Sound '{}' ({}) could not be decoded: {}; it stays silent", resourcePath, key, sf_strerror(nullptr));
+    return nullptr;
+  }
+  if (info.channels < 1 || info.channels > kMaxSoundChannels || info.samplerate <= 0 || info.frames < 0 ||
+      info.frames > kMaxSoundSamples / info.channels) {
+    log::Error("Sound '{}' ({}) has {} channels, {} Hz, {} frames: not a clip we play; refused", resourcePath, key,
+               info.channels, info.samplerate, static_cast<long long>(info.frames));
+    sf_close(sf);
+    return nullptr;
+  }
+  auto clip = std::make_shared<SoundClip>();
+  clip->path = std::move(resourcePath);
+  clip->name = file.stem().string();
+  clip->sampleRate = info.samplerate;
+  clip->channels = info.channels;
+  clip->samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+  const sf_count_t got = sf_readf_float(sf, clip->samples.data(), info.frames);
+  sf_close(sf);
+  if (got < info.frames) clip->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+  std::lock_guard lock(S().mutex);
+  return S().sounds.emplace(key, std::move(clip)).first->second;
+}
+
+}  // namespace
+
+void SetRoot(std::filesystem::path contentDir) {
+  {
+    std::lock_guard lock(S().mutex);
+    S().root = std::move(contentDir);
+  }
+  Clear();
+}
+
+const std::filesystem::path& Root() { return S().root; }
+
+std::optional<std::filesystem::path> Resolve(std::string_view path) {
+  if (auto file = ResolveWith(path, kAllExtensions)) return file;
+  if (!SafePath(path)) return std::nullopt;
+  const fs::path dir = S().root / fs::path(std::string(path));
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return dir;
+  return std::nullopt;
+}
+
+AssetRef<TextAsset> LoadText(std::string_view path) {
+  const std::optional<fs::path> file = ResolveWith(path, kTextExtensions);
+  if (!file) {
+    log::Error("No text '{}' under the content folder '{}' (tried .json, .txt, .csv)", path, Root().string());
+    return nullptr;
+  }
+  const std::string key = file->string();
+  {
+    std::lock_guard lock(S().mutex);
+    if (auto it = S().texts.find(key); it != S().texts.end()) return it->second;
+  }
+  std::string why;
+  std::optional<std::string> text = ReadFile(*file, why);
+  if (!text) {
+    log::Error("Text '{}' ({}) could not be read: {}", path, key, why);
+    return nullptr;
+  }
+  auto asset = std::make_shared<TextAsset>();
+  asset->path = ResourceName(path);
+  asset->text = std::move(*text);
+  std::lock_guard lock(S().mutex);
+  return S().texts.emplace(key, std::move(asset)).first->second;
+}
+
+AssetRef<Picture> LoadPicture(std::string_view path) {
+  const std::optional<fs::path> file = ResolveWith(path, kPictureExtensions);
+  if (!file) {
+    log::Error("No picture '{}' under the content folder '{}' (tried .png)", path, Root().string());
+    return nullptr;
+  }
+  const std::string key = file->string();
+  {
+    std::lock_guard lock(S().mutex);
+    if (auto it = S().pictures.find(key); it != S().pictures.end()) return it->second;
+  }
+  std::string why;
+  std::optional<std::string> bytes = ReadFile(*file, why);
+  if (!bytes) {
+    log::Error("Picture '{}' ({}) could not be read: {}", path, key, why);
+    return nullptr;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+  const int length = static_cast<int>(bytes->size());
+  int w = 0, h = 0, channels = 0;
+  // The header first: a huge picture is refused before anything is allocated for it.
+  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    log::Error("Picture '{}' ({}) is not a PNG we can read: {}", path, key, stbi_failure_reason());
+    return nullptr;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+    log::Error("Picture '{}' ({}) is {}x{} px; pictures may be at most {} px a side: refused", path, key, w, h,
+               kMaxPictureSide);
+    return nullptr;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+  if (!pixels) {
+    log::Error("Picture '{}' ({}) could not be decoded: {}", path, key, stbi_failure_reason());
+    return nullptr;
+  }
+  auto picture = std::make_shared<Picture>();
+  picture->path = ResourceName(path);
+  picture->width = w;
+  picture->height = h;
+  picture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  std::lock_guard lock(S().mutex);
+  return S().pictures.emplace(key, std::move(picture)).first->second;
+}
+
+AssetRef<SoundClip> LoadSound(std::string_view path) {
+  const std::optional<fs::path> file = ResolveWith(path, kSoundExtensions);
+  if (!file) {
+    log::Error("No sound '{}' under the content folder '{}' (tried .wav, .ogg)", path, Root().string());
+    return nullptr;
+  }
+  return LoadSoundFile(*file, ResourceName(path));
+}
+
+std::vector<AssetRef<SoundClip>> LoadAllSounds(std::string_view folder) {
+  std::vector<AssetRef<SoundClip>> out;
+  std::error_code ec;
+  const fs::path dir = S().root / fs::path(std::string(folder));
+  if (!SafePath(folder) || !fs::is_directory(dir, ec)) {
+    log::Error("No sound folder '{}' under the content folder '{}'", folder, Root().string());
+    return out;
+  }
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file(ec)) continue;
+    const std::string ext = e.path().extension().string();
+    if (std::find(kSoundExtensions.begin(), kSoundExtensions.end(), ext) != kSoundExtensions.end())
+      files.push_back(e.path());
+  }
+  // Plain byte order of the file names: "Crash10" sorts before "Crash2", as a file browser's
+  // simple listing would have it.
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+  std::string base(folder);
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  for (const fs::path& f : files)
+    if (AssetRef<SoundClip> clip = LoadSoundFile(f, base + "/" + f.stem().string())) out.push_back(std::move(clip));
+  return out;
+}
+
+Object* LoadTemplate(std::string_view path) {
+  std::vector<ContentError> errors;
+  return LoadTemplate(path, errors);
+}
+
+Object* LoadTemplate(std::string_view path, std::vector<ContentError>& errors) {
+  return TemplateCache::Load(path, errors);
+}
+
+void Clear() {
+  {
+    std::lock_guard lock(S().mutex);
+    S().texts.clear();
+    S().pictures.clear();
+    S().sounds.clear();
+  }
+  TemplateCache::Clear();
+}
+
+void RegisterAssetKind(std::string kind, AssetLoader loader) {
+  std::lock_guard lock(S().mutex);
+  S().kinds[std::move(kind)] = std::move(loader);
+}
+
+std::shared_ptr<const Asset> LoadAsset(std::string_view kind, std::string_view path) {
+  AssetLoader loader;
+  {
+    std::lock_guard lock(S().mutex);
+    if (auto it = S().kinds.find(kind); it != S().kinds.end()) loader = it->second;
+  }
+  if (loader) return loader(path);
+  if (kind == TextAsset::kKind) return LoadText(path);
+  if (kind == Picture::kKind) return LoadPicture(path);
+  if (kind == SoundClip::kKind) return LoadSound(path);
+  log::Error("No loader for assets of kind '{}' (asked for '{}')", kind, path);
+  return nullptr;
+}
+
+}  // namespace Resources
+}  // namespace host

@@ -1,0 +1,760 @@
+#include "engine/content/SceneFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <unordered_map>
+
+#include "engine/content/FieldBinding.h"
+#include "engine/content/TemplateCache.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
+
+namespace host {
+namespace {
+
+using nlohmann::json;
+using Members = std::span<const std::string_view>;
+
+constexpr std::string_view kObjectMembers[] = {"name",      "tag",        "layer",   "active",
+                                               "static",    "transform",  "components", "children"};
+constexpr std::string_view kInstanceMembers[] = {"template", "name",      "tag",       "layer",   "active",
+                                                 "static",   "transform", "overrides", "children"};
+constexpr std::string_view kComponentMembers[] = {"type", "enabled", "fields"};
+constexpr std::string_view kTransformMembers[] = {"position", "rotation", "scale"};
+constexpr std::string_view kOverrideMembers[] = {"path", "component", "index",  "enabled", "fields",   "name",
+                                                 "tag",  "layer",     "active", "static",  "transform"};
+constexpr std::string_view kSceneMembers[] = {"scene", "objects"};
+constexpr std::string_view kBuildListMembers[] = {"scenes"};
+constexpr int kLayers = 32;
+// Deeper object trees than this are refused rather than risking the stack on hostile files.
+constexpr int kMaxDepth = 200;
+
+std::string JoinPath(std::string_view parent, std::string_view name) {
+  if (parent.empty()) return std::string(name);
+  std::string out(parent);
+  out += '/';
+  out += name;
+  return out;
+}
+
+// The object's names from the top of its tree down: how errors and reference paths name it.
+std::string PathOf(const Object& o) {
+  std::vector<const std::string*> names;
+  for (const Transform* t = &o.transform(); t; t = t->parent()) names.push_back(&t->gameObject().name);
+  std::string out;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!out.empty()) out += '/';
+    out += **it;
+  }
+  return out;
+}
+
+// Splits "A/B/C"; "" and "." are no segments. False for empty segments ("A//B", "/A", "A/").
+bool SplitPath(std::string_view path, std::vector<std::string_view>& out) {
+  out.clear();
+  if (path.empty() || path == ".") return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end == start) return false;
+    out.push_back(path.substr(start, end - start));
+    if (end == path.size()) return true;
+    start = end + 1;
+  }
+}
+
+// Finding an object by names, one child level per segment.
+struct Walk {
+  Object* found = nullptr;
+  std::string_view failedAt;  // the segment that matched nothing, or more than one
+  bool ambiguous = false;
+};
+
+Walk WalkDown(Object& from, const std::vector<std::string_view>& segs, std::size_t first) {
+  Object* at = &from;
+  for (std::size_t i = first; i < segs.size(); ++i) {
+    Object* next = nullptr;
+    int matches = 0;
+    for (Transform* c : at->transform().children())
+      if (c->gameObject().name == segs[i] && matches++ == 0) next = &c->gameObject();
+    if (matches != 1) return Walk{nullptr, segs[i], matches > 1};
+    at = next;
+  }
+  return Walk{at, {}, false};
+}
+
+// nlohmann keeps the last of duplicate members silently; content with two "fields" is a mistake
+// worth naming, so the parse watches for them.
+struct ParseResult {
+  json doc;
+  std::vector<std::string> problems;
+};
+
+std::optional<ParseResult> ParseContentJson(std::string_view text, std::string& why) {
+  ParseResult out;
+  std::vector<std::vector<std::string>> keys;
+  auto watch = [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: keys.emplace_back(); break;
+      case json::parse_event_t::object_end:
+        if (!keys.empty()) keys.pop_back();
+        break;
+      case json::parse_event_t::key:
+        if (!keys.empty() && parsed.is_string()) {
+          const std::string& k = parsed.get_ref<const std::string&>();
+          auto& seen = keys.back();
+          if (std::find(seen.begin(), seen.end(), k) != seen.end())
+            out.problems.push_back(fmt::format("the member \"{}\" is given twice in one object", k));
+          else
+            seen.push_back(k);
+        }
+        break;
+      default: break;
+    }
+    return true;
+  };
+  try {
+    out.doc = json::parse(text.begin(), text.end(), watch, true, false);
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
+    std::string what = e.what();
+    if (const std::size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+      what = what.substr(close + 2);
+    why = "malformed JSON: " + what;
+    return std::nullopt;
+  }
+  return out;
+}
+
+// One file being built: its objects, the references waiting for them, its problems.
+class FileBuilder {
+ public:
+  FileBuilder(std::string file, std::string selfKey, Scene& scene, std::vector<ContentError>& errors)
+      : file_(std::move(file)), selfKey_(std::move(selfKey)), scene_(scene), errors_(errors) {}
+
+  const std::vector<Object*>& roots() const { return roots_; }
+
+  void Error(std::string objectPath, std::string field, std::string message) {
+    errors_.push_back({file_, std::move(objectPath), std::move(field), std::move(message)});
+  }
+
+  Object* BuildNode(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+    if (!j.is_object()) {
+      Error(parentPath, where, fmt::format("an object must be a JSON object, got {}", DescribeJson(j)));
+      return nullptr;
+    }
+    if (depth_ >= kMaxDepth) {
+      Error(parentPath, where, fmt::format("objects nest deeper than {} levels", kMaxDepth));
+      return nullptr;
+    }
+    ++depth_;
+    Object* o = j.contains("template") ? BuildInstance(j, parent, parentPath, where)
+                                       : BuildObject(j, parent, parentPath, where);
+    --depth_;
+    return o;
+  }
+
+  void ResolveReferences() {
+    std::vector<std::string_view> segs;
+    for (const RefRequest& r : refs_) {
+      Object* target = r.resource.empty() ? ResolvePath(r, segs) : ResolveResource(r);
+      if (!target) continue;
+      Trackable* handle = target;
+      if (r.field->type == FieldType::TransformRef) {
+        handle = &target->transform();
+      } else if (r.field->type == FieldType::ComponentRef) {
+        handle = nullptr;
+        for (const auto& c : target->components())
+          if (c->Type().IsA(*r.componentType)) {
+            handle = c.get();
+            break;
+          }
+        if (!handle) {
+          RefError(r, fmt::format("'{}' has no {} to refer to", r.resource.empty() ? r.path : r.resource,
+                                  r.componentType->name()));
+          continue;
+        }
+      }
+      static_cast<RefBase*>(r.address)->Assign(handle);
+    }
+    refs_.clear();
+  }
+
+ private:
+  Object* BuildObject(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+    std::string name;
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) {
+      name = it->get<std::string>();
+    } else {
+      Error(parentPath, where.empty() ? "name" : where + ".name", "an object needs a \"name\" (a string)");
+      name = where.empty() ? "(unnamed)" : where;
+    }
+    Object* o = Attach(scene_.CreateObject(name), parent);
+    const std::string path = JoinPath(parentPath, name);
+    CheckMembers(j, kObjectMembers, path, "");
+    ApplyCommon(*o, j, path, "");
+    if (auto it = j.find("components"); it != j.end()) {
+      if (!it->is_array()) {
+        Error(path, "components", fmt::format("expects a list of components, got {}", DescribeJson(*it)));
+      } else {
+        for (std::size_t i = 0; i < it->size(); ++i) BuildComponent(*o, (*it)[i], i, path);
+      }
+    }
+    BuildChildren(*o, j, path);
+    return o;
+  }
+
+  Object* BuildInstance(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+    const json& t = j["template"];
+    if (!t.is_string() || t.get_ref<const std::string&>().empty()) {
+      Error(parentPath, where.empty() ? "template" : where + ".template",
+            fmt::format("expects a template path, got {}", DescribeJson(t)));
+      return nullptr;
+    }
+    const std::string& templatePath = t.get_ref<const std::string&>();
+    auto nameIt = j.find("name");
+    const bool renamed = nameIt != j.end() && nameIt->is_string();
+    const std::string shownName =
+        renamed ? nameIt->get<std::string>() : templatePath.substr(templatePath.rfind('/') + 1);
+    const std::string givenPath = JoinPath(parentPath, shownName);
+    CheckMembers(j, kInstanceMembers, givenPath, "");
+    Object* source = Resources::LoadTemplate(templatePath, errors_);
+    if (!source) {
+      Error(givenPath, "template", fmt::format("missing resource: template '{}' could not be loaded", templatePath));
+      return nullptr;
+    }
+    Object* root = Attach(CloneTree(*source), parent);
+    if (renamed) root->name = shownName;
+    else if (nameIt != j.end()) Error(givenPath, "name", fmt::format("expects a string, got {}", DescribeJson(*nameIt)));
+    const std::string path = JoinPath(parentPath, root->name);
+    ApplyCommon(*root, j, path, "");
+    if (auto it = j.find("overrides"); it != j.end()) {
+      if (!it->is_array()) {
+        Error(path, "overrides", fmt::format("expects a list of overrides, got {}", DescribeJson(*it)));
+      } else {
+        for (std::size_t i = 0; i < it->size(); ++i) ApplyOverride(*root, (*it)[i], i, templatePath);
+      }
+    }
+    BuildChildren(*root, j, PathOf(*root));
+    return root;
+  }
+
+  Object* Attach(Object* o, Transform* parent) {
+    if (parent) o->transform().SetParent(parent, false);
+    else roots_.push_back(o);
+    return o;
+  }
+
+  void BuildChildren(Object& o, const json& j, const std::string& path) {
+    auto it = j.find("children");
+    if (it == j.end()) return;
+    if (!it->is_array()) {
+      Error(path, "children", fmt::format("expects a list of objects, got {}", DescribeJson(*it)));
+      return;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i)
+      BuildNode((*it)[i], &o.transform(), path, fmt::format("children[{}]", i));
+  }
+
+  void BuildComponent(Object& o, const json& cj, std::size_t index, const std::string& path) {
+    const std::string label = fmt::format("components[{}]", index);
+    if (!cj.is_object()) {
+      Error(path, label, fmt::format("a component must be a JSON object, got {}", DescribeJson(cj)));
+      return;
+    }
+    CheckMembers(cj, kComponentMembers, path, label + ".");
+    const TypeInfo* type = FindType(cj, "type", path, label + ".type", false);
+    if (!type) return;
+    Component* c = o.AddComponent(*type);
+    if (auto it = cj.find("enabled"); it != cj.end()) {
+      if (it->is_boolean()) c->SetEnabled(it->get<bool>());
+      else Error(path, label + ".enabled", fmt::format("{}: expects true or false, got {}", type->name(), DescribeJson(*it)));
+    }
+    if (auto it = cj.find("fields"); it != cj.end()) BindFields(*c, *it, path, label + ".fields", false);
+  }
+
+  // allowAbstract: for finding components of a base type, not for creating one.
+  const TypeInfo* FindType(const json& j, const char* member, const std::string& path, const std::string& label,
+                           bool allowAbstract) {
+    auto it = j.find(member);
+    if (it == j.end() || !it->is_string()) {
+      Error(path, label, "expects the name of a component type");
+      return nullptr;
+    }
+    const std::string& name = it->get_ref<const std::string&>();
+    const TypeInfo* type = TypeInfo::Find(name);
+    if (!type) {
+      Error(path, label, fmt::format("unknown component type '{}'", name));
+      return nullptr;
+    }
+    if (type->abstract() && !allowAbstract) {
+      Error(path, label, fmt::format("component type '{}' is abstract and cannot be created", name));
+      return nullptr;
+    }
+    return type;
+  }
+
+  // replace: the values overwrite earlier ones of this file (overrides), so references still
+  // waiting for those earlier values are dropped first.
+  void BindFields(Component& c, const json& fields, const std::string& path, const std::string& label, bool replace) {
+    if (!fields.is_object()) {
+      Error(path, label, fmt::format("{}: expects an object of field values, got {}", c.Type().name(), DescribeJson(fields)));
+      return;
+    }
+    std::vector<FieldProblem> problems;
+    for (const auto& [key, value] : fields.items()) {
+      const std::string fieldLabel = label + "." + key;
+      const FieldInfo* f = c.Type().FindField(key);
+      if (!f) {
+        Error(path, fieldLabel, fmt::format("{} has no field '{}'", c.Type().name(), key));
+        continue;
+      }
+      if (replace)
+        refs_.erase(std::remove_if(refs_.begin(), refs_.end(),
+                                   [&](const RefRequest& r) { return r.owner == &c && r.topField == f; }),
+                    refs_.end());
+      problems.clear();
+      BindField(c, *f, value, fieldLabel, refs_, problems);
+      for (FieldProblem& p : problems) Error(path, std::move(p.field), std::move(p.message));
+    }
+  }
+
+  void CheckMembers(const json& j, Members allowed, const std::string& path, const std::string& prefix) {
+    for (const auto& [key, value] : j.items())
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+        Error(path, prefix + key, fmt::format("unknown member \"{}\"", key));
+  }
+
+  // tag, layer, active, static and transform: on objects, instance roots and overrides alike.
+  void ApplyCommon(Object& o, const json& j, const std::string& path, const std::string& prefix) {
+    if (auto it = j.find("tag"); it != j.end()) {
+      if (it->is_string()) o.tag = it->get<std::string>();
+      else Error(path, prefix + "tag", fmt::format("expects a string, got {}", DescribeJson(*it)));
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+      if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < kLayers)
+        o.layer = static_cast<int>(it->get<std::int64_t>());
+      else Error(path, prefix + "layer", fmt::format("expects a layer 0..31, got {}", DescribeJson(*it)));
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+      if (it->is_boolean()) o.SetActive(it->get<bool>());
+      else Error(path, prefix + "active", fmt::format("expects true or false, got {}", DescribeJson(*it)));
+    }
+    if (auto it = j.find("static"); it != j.end()) {
+      if (it->is_boolean()) o.isStatic = it->get<bool>();
+      else Error(path, prefix + "static", fmt::format("expects true or false, got {}", DescribeJson(*it)));
+    }
+    auto tr = j.find("transform");
+    if (tr == j.end()) return;
+    const std::string label = prefix + "transform";
+    if (!tr->is_object()) {
+      Error(path, label, fmt::format("expects an object with position, rotation, scale; got {}", DescribeJson(*tr)));
+      return;
+    }
+    CheckMembers(*tr, kTransformMembers, path, label + ".");
+    for (const char* member : {"position", "rotation", "scale"}) {
+      auto it = tr->find(member);
+      if (it == tr->end()) continue;
+      Vec3 v;
+      if (!ReadVec3(*it, v)) {
+        Error(path, label + "." + member, fmt::format("expects [x, y, z], got {}", DescribeJson(*it)));
+        continue;
+      }
+      Transform& t = o.transform();
+      if (member[0] == 'p') t.SetLocalPosition(v);
+      else if (member[0] == 'r') t.SetLocalEulerAngles(v);
+      else t.SetLocalScale(v);
+    }
+  }
+
+  static bool ReadVec3(const json& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+      const json& x = j[static_cast<std::size_t>(i)];
+      if (!x.is_number()) return false;
+      const double d = x.get<double>();
+      if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+      out[i] = static_cast<float>(d);
+    }
+    return true;
+  }
+
+  void ApplyOverride(Object& root, const json& ov, std::size_t index, const std::string& templatePath) {
+    const std::string label = fmt::format("overrides[{}]", index);
+    const std::string rootPath = PathOf(root);
+    if (!ov.is_object()) {
+      Error(rootPath, label, fmt::format("an override must be a JSON object, got {}", DescribeJson(ov)));
+      return;
+    }
+    CheckMembers(ov, kOverrideMembers, rootPath, label + ".");
+    std::string relative;
+    if (auto it = ov.find("path"); it != ov.end()) {
+      if (!it->is_string()) {
+        Error(rootPath, label + ".path", fmt::format("expects a path, got {}", DescribeJson(*it)));
+        return;
+      }
+      relative = it->get<std::string>();
+    }
+    std::vector<std::string_view> segs;
+    if (!SplitPath(relative, segs)) {
+      Error(rootPath, label + ".path", fmt::format("'{}' is not a path of object names", relative));
+      return;
+    }
+    const Walk w = WalkDown(root, segs, 0);
+    if (!w.found) {
+      Error(rootPath, label + ".path",
+            w.ambiguous ? fmt::format("'{}' is ambiguous: more than one object is named '{}'", relative, w.failedAt)
+                        : fmt::format("no object '{}' in this instance of '{}'", relative, templatePath));
+      return;
+    }
+    Object& target = *w.found;
+    const std::string path = PathOf(target);
+    if (ov.contains("component")) {
+      const TypeInfo* type = FindType(ov, "component", path, label + ".component", true);
+      if (!type) return;
+      std::int64_t nth = 0;
+      if (auto it = ov.find("index"); it != ov.end()) {
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0) {
+          Error(path, label + ".index", fmt::format("expects a component index 0, 1, ...; got {}", DescribeJson(*it)));
+          return;
+        }
+        nth = it->get<std::int64_t>();
+      }
+      Component* c = nullptr;
+      std::int64_t seen = 0;
+      for (const auto& owned : target.components())
+        if (owned->Type().IsA(*type) && seen++ == nth) {
+          c = owned.get();
+          break;
+        }
+      if (!c) {
+        Error(path, label + ".component",
+              nth == 0 ? fmt::format("'{}' has no {}", path, type->name())
+                       : fmt::format("'{}' has no {} number {} (counting from 0)", path, type->name(), nth));
+        return;
+      }
+      if (auto it = ov.find("enabled"); it != ov.end()) {
+        if (it->is_boolean()) c->SetEnabled(it->get<bool>());
+        else Error(path, label + ".enabled", fmt::format("expects true or false, got {}", DescribeJson(*it)));
+      }
+      if (auto it = ov.find("fields"); it != ov.end()) BindFields(*c, *it, path, label + ".fields", true);
+    } else if (ov.contains("fields") || ov.contains("enabled") || ov.contains("index")) {
+      Error(path, label, "\"fields\", \"enabled\" and \"index\" override a component: name it with \"component\"");
+    }
+    if (auto it = ov.find("name"); it != ov.end()) {
+      if (it->is_string()) target.name = it->get<std::string>();
+      else Error(path, label + ".name", fmt::format("expects a string, got {}", DescribeJson(*it)));
+    }
+    ApplyCommon(target, ov, path, label + ".");
+  }
+
+  // A deep copy of a template into this file's scene, with no lifecycle: the scene is not live.
+  Object* CloneTree(const Object& source) {
+    std::unordered_map<const Trackable*, Trackable*> map;
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    std::function<Object*(const Object&, Transform*)> copy = [&](const Object& src, Transform* parent) {
+      Object* dst = scene_.CreateObject(src.name);
+      dst->tag = src.tag;
+      dst->layer = src.layer;
+      dst->isStatic = src.isStatic;
+      dst->SetActive(src.activeSelf());
+      if (parent) dst->transform().SetParent(parent, false);
+      Transform& t = dst->transform();
+      t.SetLocalPosition(src.transform().localPosition());
+      t.SetLocalRotation(src.transform().localRotation());
+      t.SetLocalScale(src.transform().localScale());
+      map[&src] = dst;
+      map[&src.transform()] = &dst->transform();
+      pairs.emplace_back(&src, dst);
+      for (const auto& c : src.components()) {
+        Component* made = dst->AddComponent(c->Type());
+        made->SetEnabled(c->enabled());
+        map[c.get()] = made;
+      }
+      for (Transform* child : src.transform().children()) copy(child->gameObject(), &dst->transform());
+      return dst;
+    };
+    Object* root = copy(source, nullptr);
+    const RefRemap remap = [&](Trackable* t) -> Trackable* {
+      auto it = map.find(t);
+      return it == map.end() ? t : it->second;
+    };
+    for (auto& [src, dst] : pairs)
+      for (std::size_t i = 0; i < src->components().size(); ++i)
+        CopyFields(*src->components()[i], *dst->components()[i], remap);
+    return root;
+  }
+
+  // Problems of a reference name the component type and field it is in; the owner's path is
+  // worked out only then.
+  void RefError(const RefRequest& r, const std::string& what) {
+    Error(PathOf(r.owner->gameObject()), r.label, fmt::format("{}.{}: {}", r.owner->Type().name(), r.topField->name, what));
+  }
+
+  Object* ResolveResource(const RefRequest& r) {
+    const std::string key = TemplateCache::Key(r.resource);
+    if (key == selfKey_ && !roots_.empty()) return roots_.front();
+    const auto& loading = TemplateCache::Loading();
+    if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
+      RefError(r, fmt::format("template '{}' is still being loaded around this file; a template cannot refer to "
+                              "one that contains it",
+                              r.resource));
+      return nullptr;
+    }
+    Object* root = Resources::LoadTemplate(r.resource, errors_);
+    if (!root) RefError(r, fmt::format("missing resource: template '{}'", r.resource));
+    return root;
+  }
+
+  Object* ResolvePath(const RefRequest& r, std::vector<std::string_view>& segs) {
+    const std::string& path = r.path;
+    if (!SplitPath(path, segs)) {
+      RefError(r, fmt::format("'{}' is not a path of object names", path));
+      return nullptr;
+    }
+    Walk w;
+    if (!selfKey_.empty()) {
+      // A template: its one root, whose name may lead the path.
+      if (roots_.empty()) return nullptr;
+      Object& root = *roots_.front();
+      if (segs.empty()) return &root;
+      if (segs[0] == root.name) {
+        w = WalkDown(root, segs, 1);
+        if (!w.found && !w.ambiguous) {
+          const Walk below = WalkDown(root, segs, 0);
+          if (below.found || below.ambiguous) w = below;
+        }
+      } else {
+        w = WalkDown(root, segs, 0);
+      }
+    } else if (segs.empty()) {
+      RefError(r, "a scene has no single root; name the object");
+      return nullptr;
+    } else {
+      Object* top = nullptr;
+      int matches = 0;
+      for (Object* candidate : roots_)
+        if (candidate->name == segs[0] && matches++ == 0) top = candidate;
+      if (matches == 1) w = WalkDown(*top, segs, 1);
+      else w = Walk{nullptr, segs[0], matches > 1};
+    }
+    if (w.found) return w.found;
+    RefError(r, w.ambiguous ? fmt::format("reference '{}' is ambiguous: more than one object is named '{}'", path,
+                                          w.failedAt)
+                            : fmt::format("dangling reference: no object '{}' in this file (nothing named '{}')", path,
+                                          w.failedAt));
+    return nullptr;
+  }
+
+  std::string file_;
+  std::string selfKey_;  // the template's key; empty for a scene file
+  Scene& scene_;
+  std::vector<ContentError>& errors_;
+  std::vector<Object*> roots_;
+  std::vector<RefRequest> refs_;
+  int depth_ = 0;
+};
+
+// A content file's text, or an error naming the file.
+std::optional<std::string> ReadContent(const std::string& file, std::vector<ContentError>& errors, const char* what) {
+  const std::optional<std::filesystem::path> found = Resources::Resolve(file);
+  if (!found || !std::filesystem::is_regular_file(*found)) {
+    errors.push_back({file, "", "", fmt::format("missing resource: no {} file '{}' under the content folder '{}'", what,
+                                                file, Resources::Root().string())});
+    return std::nullopt;
+  }
+  std::string why;
+  std::optional<std::string> text = Resources::ReadFile(*found, why);
+  if (!text) errors.push_back({file, "", "", fmt::format("the {} file could not be read: {}", what, why)});
+  return text;
+}
+
+bool CanBuildInto(Scene& scene, const std::string& file, std::vector<ContentError>& errors) {
+  if (scene.live()) {
+    errors.push_back({file, "", "", fmt::format("cannot build into the live scene '{}'", scene.name())});
+    return false;
+  }
+  if (!Runtime::Current() || scene.runtime() != Runtime::Current()) {
+    errors.push_back({file, "", "", "the scene to build into belongs to no current runtime"});
+    return false;
+  }
+  return true;
+}
+
+Object* BuildTemplateText(std::string_view text, const std::string& file, const std::string& key, Scene& scene,
+                          std::vector<ContentError>& errors) {
+  if (!CanBuildInto(scene, file, errors)) return nullptr;
+  std::string why;
+  std::optional<ParseResult> parsed = ParseContentJson(text, why);
+  if (!parsed) {
+    errors.push_back({file, "", "", why});
+    return nullptr;
+  }
+  const std::size_t before = errors.size();
+  for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
+  if (!TemplateCache::Enter(key)) {
+    std::string chain;
+    for (const std::string& k : TemplateCache::Loading()) chain += k + " -> ";
+    errors.push_back({file, "", "", fmt::format("template cycle: {}{}", chain, key)});
+    return nullptr;
+  }
+  FileBuilder b(file, key, scene, errors);
+  b.BuildNode(parsed->doc, nullptr, "", "");
+  b.ResolveReferences();
+  TemplateCache::Leave();
+  if (errors.size() == before && !b.roots().empty()) return b.roots().front();
+  DiscardTrees(b.roots());
+  return nullptr;
+}
+
+}  // namespace
+
+Object* BuildTemplate(std::string_view path, Scene& scene, std::vector<ContentError>& errors) {
+  const std::string key = TemplateCache::Key(path);
+  const std::string file = TemplateCache::FileOf(key);
+  const auto& loading = TemplateCache::Loading();
+  if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
+    std::string chain;
+    for (const std::string& k : loading) chain += k + " -> ";
+    errors.push_back({file, "", "", fmt::format("template cycle: {}{}", chain, key)});
+    return nullptr;
+  }
+  std::optional<std::string> text = ReadContent(file, errors, "template");
+  if (!text) return nullptr;
+  return BuildTemplateText(*text, file, key, scene, errors);
+}
+
+Object* BuildTemplateFromText(std::string_view text, std::string_view file, Scene& scene,
+                              std::vector<ContentError>& errors) {
+  return BuildTemplateText(text, std::string(file), TemplateCache::Key(file), scene, errors);
+}
+
+bool BuildScene(std::string_view path, Scene& scene, std::vector<ContentError>& errors, std::string_view expectedName) {
+  const std::string key = TemplateCache::Key(path);
+  const std::string file = TemplateCache::FileOf(key);
+  const std::size_t before = errors.size();
+  if (!CanBuildInto(scene, file, errors)) return false;
+  std::optional<std::string> text = ReadContent(file, errors, "scene");
+  if (!text) return false;
+  std::string why;
+  std::optional<ParseResult> parsed = ParseContentJson(*text, why);
+  if (!parsed) {
+    errors.push_back({file, "", "", why});
+    return false;
+  }
+  for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
+  const json& doc = parsed->doc;
+  if (!doc.is_object()) {
+    errors.push_back({file, "", "", "a scene file is an object: {\"scene\": name, \"objects\": [...]}"});
+    return false;
+  }
+  for (const auto& [k, v] : doc.items())
+    if (std::find(std::begin(kSceneMembers), std::end(kSceneMembers), k) == std::end(kSceneMembers))
+      errors.push_back({file, "", k, fmt::format("unknown member \"{}\"", k)});
+  auto nameIt = doc.find("scene");
+  if (nameIt == doc.end() || !nameIt->is_string())
+    errors.push_back({file, "", "scene", "a scene file names its scene: \"scene\": \"Name\""});
+  else if (!expectedName.empty() && nameIt->get_ref<const std::string&>() != expectedName)
+    errors.push_back({file, "", "scene",
+                      fmt::format("the file holds scene '{}' but is loaded as '{}'", nameIt->get<std::string>(),
+                                  expectedName)});
+  auto objects = doc.find("objects");
+  if (objects == doc.end() || !objects->is_array()) {
+    errors.push_back({file, "", "objects", "a scene file lists its objects: \"objects\": [...]"});
+    return false;
+  }
+  if (!TemplateCache::Enter(key)) {
+    errors.push_back({file, "", "", "the scene file is already being loaded"});
+    return false;
+  }
+  FileBuilder b(file, "", scene, errors);
+  for (std::size_t i = 0; i < objects->size(); ++i) b.BuildNode((*objects)[i], nullptr, "", fmt::format("objects[{}]", i));
+  b.ResolveReferences();
+  TemplateCache::Leave();
+  if (errors.size() == before) return true;
+  DiscardTrees(b.roots());
+  return false;
+}
+
+std::optional<std::vector<SceneEntry>> ReadBuildList(std::vector<ContentError>& errors) {
+  const std::string file = "scenes/build.json";
+  const std::size_t before = errors.size();
+  std::optional<std::string> text = ReadContent(file, errors, "build list");
+  if (!text) return std::nullopt;
+  std::string why;
+  std::optional<ParseResult> parsed = ParseContentJson(*text, why);
+  if (!parsed) {
+    errors.push_back({file, "", "", why});
+    return std::nullopt;
+  }
+  for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
+  const json& doc = parsed->doc;
+  std::vector<SceneEntry> out;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty()) {
+    errors.push_back({file, "", "scenes", "the build list is {\"scenes\": [\"First\", ...]} with at least one scene"});
+    return std::nullopt;
+  }
+  for (const auto& [k, v] : doc.items())
+    if (std::find(std::begin(kBuildListMembers), std::end(kBuildListMembers), k) == std::end(kBuildListMembers))
+      errors.push_back({file, "", k, fmt::format("unknown member \"{}\"", k)});
+  const json& scenes = doc["scenes"];
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    const std::string label = fmt::format("scenes[{}]", i);
+    const json& s = scenes[i];
+    if (!s.is_string() || s.get_ref<const std::string&>().empty() ||
+        s.get_ref<const std::string&>().find_first_of("/\\:") != std::string::npos ||
+        s.get_ref<const std::string&>().front() == '.') {
+      errors.push_back({file, "", label, fmt::format("expects a scene name, got {}", DescribeJson(s))});
+      continue;
+    }
+    const std::string& name = s.get_ref<const std::string&>();
+    if (std::any_of(out.begin(), out.end(), [&](const SceneEntry& e) { return e.name == name; })) {
+      errors.push_back({file, "", label, fmt::format("scene '{}' is listed twice", name)});
+      continue;
+    }
+    out.push_back(SceneEntry{name, "scenes/" + name});
+  }
+  if (errors.size() != before) return std::nullopt;
+  return out;
+}
+
+bool InstallContentScenes(Runtime& runtime) {
+  std::vector<ContentError> errors;
+  std::optional<std::vector<SceneEntry>> list = ReadBuildList(errors);
+  if (!list) {
+    for (const ContentError& e : errors) log::Error("{}", e.ToString());
+    log::Error("No usable build list under the content folder '{}'; no scenes were set up", Resources::Root().string());
+    return false;
+  }
+  runtime.SetBuildList(std::move(*list));
+  runtime.SetSceneBuilder([](Runtime&, const SceneEntry& entry, Scene& staged) {
+    std::vector<ContentError> problems;
+    if (BuildScene(entry.path, staged, problems, entry.name)) return true;
+    for (const ContentError& e : problems) log::Error("{}", e.ToString());
+    return false;
+  });
+  return true;
+}
+
+void DiscardTrees(const std::vector<Object*>& roots) {
+  if (roots.empty()) return;
+  // Moving the trees under a holder of a scene of our own, then dropping that scene, frees them
+  // without DestroyImmediate: that would also flush destroys queued for the end of the frame.
+  Scene* from = roots.front()->scene();
+  Scene bin(from ? from->runtime() : Runtime::Current(), "Discarded", -1, Scene::Kind::Asset);
+  Object* holder = bin.CreateObject("Discarded");
+  for (Object* root : roots) {
+    HOST_ASSERT(!root->scene() || !root->scene()->live(), "DiscardTrees on a live scene's objects");
+    root->transform().SetParent(&holder->transform(), false);
+  }
+}
+
+}  // namespace host
