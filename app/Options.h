@@ -18,6 +18,10 @@ struct Options {
   std::filesystem::path prefsPath;   // empty: the default store location
   std::string scene;                 // empty: build index 0
   std::optional<std::int64_t> frames;
+  std::filesystem::path screenshot;  // render the last frame to this PNG
+  std::filesystem::path inputFile;   // an input timeline to replay
+  std::vector<std::string> trace;    // object names traced per physics step
+  std::filesystem::path traceOut;    // empty: standard output
 };
 
 struct ParseResult {

@@ -81,7 +81,9 @@ BENCHMARK(BM_RoutineResume)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Counting allocator for the allocations-per-frame figure.
+// Counting allocator for the allocations-per-frame figure (a replacement pair over malloc/free,
+// which GCC cannot see is a matched pair).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/Random.h"
+#include "game/GameState.h"
 
 namespace jibtest {
 
@@ -17,6 +18,7 @@ std::filesystem::path SourceDir() {
 }
 
 RuntimeTest::RuntimeTest() {
+  RegisterGameTypes();
   ResetProcessState();
   host::Random::InitState(12345);
   runtime_ = std::make_unique<host::Runtime>();

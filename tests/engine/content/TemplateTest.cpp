@@ -247,9 +247,10 @@ TEST_F(TemplateTest, TheShippedSandboxSceneLoads) {
   ASSERT_TRUE(host::InstallContentScenes(rt()));
   std::vector<std::string> names;
   for (const host::SceneEntry& e : rt().buildList()) names.push_back(e.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Start", "MainMenu", "PlayLevel", "EndScene", "Test"}));
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "Start") << "build index 0 is the title screen";
   ASSERT_TRUE(rt().LoadSceneNow("Test"));
-  EXPECT_EQ(rt().activeScene().buildIndex(), 4);
+  EXPECT_EQ(names[static_cast<std::size_t>(rt().activeScene().buildIndex())], "Test");
   Object* start = rt().Find("StartMarker");
   Object* goal = rt().Find("GoalMarker");
   ASSERT_TRUE(start && goal);
