@@ -1,5 +1,5 @@
 // Frame-loop figures of the host runtime: cost per component per frame, heap allocations in a
-// steady-state frame, and the cost of resuming a routine.
+// steady-state frame, the cost of resuming a routine and of a deferred call.
 //
 //   build-test/bench/bench_core
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeInfo.h"
+#include "game/Task.h"
 
 namespace {
 
@@ -78,6 +79,24 @@ void BM_RoutineResume(benchmark::State& state) {
       static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Cost of one DeferredCall from the call to its action (delay 0: it fires one frame later), in a
+// scene with 100 other objects, measured over batches of calls made in the same frame.
+void BM_DeferredCall(benchmark::State& state) {
+  host::Runtime rt;
+  BuildScene(rt, 100);
+  const int batch = static_cast<int>(state.range(0));
+  int fired = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < batch; ++i) Task::DeferredCall(0.0f, [&fired] { ++fired; });
+    rt.Tick(1.0f / 60.0f);  // the wrappers' first wait
+    rt.Tick(1.0f / 60.0f);  // the calls
+  }
+  if (fired != batch * static_cast<int>(state.iterations())) state.SkipWithError("not every call fired");
+  state.counters["ns_per_call"] =
+      benchmark::Counter(static_cast<double>(batch), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DeferredCall)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
