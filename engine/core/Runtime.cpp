@@ -229,8 +229,12 @@ void Runtime::CollectTree(Object& o, std::vector<Object*>& out) {
 }
 
 void Runtime::AwakeTree(const std::vector<Object*>& tree) {
+  // A snapshot: components an Awake adds are woken by AddComponent itself.
+  std::vector<Component*> all;
   for (Object* o : tree)
-    for (auto& c : o->components_) ComponentAdded(*c);
+    for (auto& c : o->components_) all.push_back(c.get());
+  for (Component* c : all)
+    if (!c->destroyed_) ComponentAdded(*c);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -1,9 +1,13 @@
 #include "tests/support/RuntimeFixture.h"
 
+#include "engine/ui/Screen.h"
 #include "game/GameState.h"
 
 namespace jibtest {
 
-void ResetProcessState() { ResetGameState(); }
+void ResetProcessState() {
+  ResetGameState();
+  host::Screen::Reset();
+}
 
 }  // namespace jibtest

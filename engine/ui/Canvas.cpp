@@ -1,0 +1,185 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+
+namespace host {
+
+HOST_DEFINE_TYPE(Canvas, "Canvas")
+
+EnumInfo HostEnumInfo(Canvas::ScaleMode*) { return {{{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}}}; }
+
+void Canvas::Describe(TypeBuilder<Canvas>& b) {
+  b.Field("scaleMode", &Canvas::scaleMode)
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("scaleFactor", &Canvas::constantScaleFactor_)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::ScaleForScreen(const Vec2& screen, const Vec2& reference, float match) {
+  if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+  const float m = std::clamp(match, 0.0f, 1.0f);
+  const float logWidth = std::log2(screen.x / reference.x);
+  const float logHeight = std::log2(screen.y / reference.y);
+  return std::exp2(logWidth + (logHeight - logWidth) * m);
+}
+
+namespace {
+Vec2 ScreenSize() { return Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); }
+}  // namespace
+
+float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) {
+    const Transform* p = transform().parent();
+    const Canvas* root = p ? p->gameObject().GetComponentInParent<Canvas>() : nullptr;
+    return root ? root->scaleFactor() : 1.0f;
+  }
+  if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor_ > 0.0f ? constantScaleFactor_ : 1.0f;
+  return ScaleForScreen(ScreenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+void Canvas::SetScaleFactor(float factor) {
+  if (!(factor > 0.0f)) {
+    log::Warning("Canvas '{}': scale factor {} ignored, it must be positive", gameObject().name, factor);
+    return;
+  }
+  constantScaleFactor_ = factor;
+}
+
+Rect Canvas::pixelRect() const {
+  const Vec2 s = ScreenSize();
+  return Rect(0.0f, 0.0f, s.x, s.y);
+}
+
+bool Canvas::isRootCanvas() const {
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+RectTransform* Canvas::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+
+void Canvas::Refresh() {
+  if (!isRootCanvas()) return;
+  RectTransform* rt = rectTransform();
+  if (!rt) return;  // Ensure'd by UpdateLayout; a canvas that has never laid out has no rectangle yet
+  const Vec2 screen = ScreenSize();
+  const float s = scaleFactor();
+  Transform& t = transform();
+  // World positions under the canvas are screen pixels: the pivot sits at its share of the
+  // screen and a canvas unit is s pixels.
+  const Vec2 pivotPixels = rt->pivot_ * screen;
+  const Vec3 position(pivotPixels.x, pivotPixels.y, t.localPosition().z);
+  if (t.parent()) {
+    // Under a plain object: place it in the world all the same.
+    if (t.position() != position) t.SetPosition(position);
+  }
+  const Vec3 local = t.parent() ? t.localPosition() : position;
+  rt->DriveAsRoot(screen / s, local);
+  if (t.localRotation() != kIdentityQuat) t.SetLocalRotation(kIdentityQuat);
+  if (t.localScale() != Vec3(s, s, s)) t.SetLocalScale(Vec3(s, s, s));
+}
+
+namespace {
+
+void LayoutTree(Object& o) {
+  if (!o.activeSelf()) return;
+  if (auto* fitter = o.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
+  if (auto* grid = o.GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->LayoutIfChanged();
+  for (Transform* child : o.transform().children()) LayoutTree(child->gameObject());
+}
+
+void SyncTree(Object& o) {
+  if (!o.activeSelf()) return;
+  if (const auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+  for (Transform* child : o.transform().children()) SyncTree(child->gameObject());
+}
+
+}  // namespace
+
+void Canvas::UpdateLayout() {
+  if (!isRootCanvas()) return;
+  RectTransform::Ensure(gameObject());
+  Refresh();
+  LayoutTree(gameObject());
+  SyncTree(gameObject());
+}
+
+void Canvas::LateUpdate() { UpdateLayout(); }
+
+void Canvas::ForceUpdateCanvases() {
+  for (Canvas* c : RootCanvasesInDrawOrder()) c->UpdateLayout();
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+  std::vector<Canvas*> roots;
+  Runtime* rt = Runtime::Current();
+  if (!rt) return roots;
+  for (Canvas* c : rt->FindObjectsOfType<Canvas>())
+    if (c->isRootCanvas()) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return roots;
+}
+
+namespace {
+
+struct WalkState {
+  CanvasGroup::Combined groups;
+  bool clipped = false;
+  Rect clip;
+};
+
+void CollectTree(Object& o, WalkState state, int sortingOrder, std::vector<UiDrawItem>& out) {
+  if (!o.activeSelf()) return;
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+      g->ApplyTo(state.groups);
+    } else if (const auto* m = dynamic_cast<const RectMask2D*>(c.get())) {
+      const Rect r = m->screenRect();
+      state.clip = state.clipped ? state.clip.Intersect(r) : r;
+      state.clipped = true;
+    }
+  }
+  for (const auto& c : o.components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+      out.push_back(UiDrawItem{g, state.groups.alpha, state.groups.blocksRaycasts, state.groups.interactable,
+                               state.clipped, state.clip, sortingOrder});
+  for (Transform* child : o.transform().children()) CollectTree(child->gameObject(), state, sortingOrder, out);
+}
+
+}  // namespace
+
+void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out) {
+  if (!gameObject().activeInHierarchy()) return;
+  // Groups above the canvas object count too.
+  WalkState state;
+  if (const Transform* p = transform().parent()) state.groups = CanvasGroup::Combine(p->gameObject());
+  CollectTree(gameObject(), state, sortingOrder, out);
+}
+
+void Canvas::CollectDrawList(std::vector<UiDrawItem>& out) {
+  out.clear();
+  for (Canvas* c : RootCanvasesInDrawOrder()) c->CollectDrawItems(out);
+}
+
+}  // namespace host

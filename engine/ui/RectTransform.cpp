@@ -1,0 +1,190 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+
+namespace host {
+
+HOST_DEFINE_TYPE(RectTransform, "RectTransform")
+
+void RectTransform::Describe(TypeBuilder<RectTransform>& b) {
+  b.Field("anchorMin", &RectTransform::anchorMin_)
+      .Field("anchorMax", &RectTransform::anchorMax_)
+      .Field("pivot", &RectTransform::pivot_)
+      .Field("sizeDelta", &RectTransform::sizeDelta_)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition_);
+}
+
+RectTransform& RectTransform::Ensure(Object& o) {
+  if (RectTransform* r = o.GetComponent<RectTransform>()) return *r;
+  return *o.AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+  Transform* p = transform().parent();
+  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::parentRect() const {
+  const RectTransform* p = parentRectTransform();
+  return p ? p->rect() : Rect();
+}
+
+Rect RectTransform::rect() const {
+  if (Canvas* c = gameObject().GetComponent<Canvas>()) c->Refresh();
+  const Vec2 parentSize = parentRect().size();
+  const Vec2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
+  return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Vec2 RectTransform::AnchorReference() const {
+  const Rect pr = parentRect();
+  const Vec2 a0 = pr.min() + anchorMin_ * pr.size();
+  const Vec2 a1 = pr.min() + anchorMax_ * pr.size();
+  return a0 + (a1 - a0) * pivot_;
+}
+
+void RectTransform::Sync() const {
+  if (Canvas* c = gameObject().GetComponent<Canvas>()) c->Refresh();
+  Transform& t = transform();
+  const Vec3 lp = t.localPosition();
+  const Vec2 local(lp.x, lp.y);
+  const Vec2 reference = AnchorReference();
+  if (synced_ && local != syncedLocal_) {
+    anchoredPosition_ = local - reference;  // moved through the Transform: adopt the new place
+  } else {
+    const Vec2 want = reference + anchoredPosition_;
+    if (want != local) t.SetLocalPosition(Vec3(want.x, want.y, lp.z));
+  }
+  const Vec3 now = t.localPosition();
+  syncedLocal_ = Vec2(now.x, now.y);
+  synced_ = true;
+}
+
+void RectTransform::SyncUpwards() const {
+  if (RectTransform* p = parentRectTransform()) p->SyncUpwards();
+  Sync();
+}
+
+void RectTransform::DriveAsRoot(const Vec2& size, const Vec3& localPosition) {
+  anchorMin_ = anchorMax_ = Vec2(0.0f);
+  sizeDelta_ = size;
+  anchoredPosition_ = Vec2(localPosition.x, localPosition.y) - AnchorReference();
+  if (transform().localPosition() != localPosition) transform().SetLocalPosition(localPosition);
+  syncedLocal_ = Vec2(localPosition.x, localPosition.y);
+  synced_ = true;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  Sync();
+  return anchoredPosition_;
+}
+
+void RectTransform::SetAnchorMin(const Vec2& v) {
+  Sync();
+  anchorMin_ = v;
+  Sync();
+}
+
+void RectTransform::SetAnchorMax(const Vec2& v) {
+  Sync();
+  anchorMax_ = v;
+  Sync();
+}
+
+void RectTransform::SetPivot(const Vec2& v) {
+  Sync();
+  pivot_ = v;
+  Sync();
+}
+
+void RectTransform::SetSizeDelta(const Vec2& v) {
+  Sync();
+  sizeDelta_ = v;
+  Sync();
+}
+
+void RectTransform::SetAnchoredPosition(const Vec2& v) {
+  Sync();
+  anchoredPosition_ = v;
+  Sync();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  if (axis != 0 && axis != 1) return;
+  Sync();
+  const Vec2 parentSize = parentRect().size();
+  sizeDelta_[axis] = size - parentSize[axis] * (anchorMax_[axis] - anchorMin_[axis]);
+  Sync();
+}
+
+void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
+  SyncUpwards();
+  const Rect r = rect();
+  const Transform& t = transform();
+  corners[0] = t.TransformPoint(Vec3(r.xMin(), r.yMin(), 0.0f));
+  corners[1] = t.TransformPoint(Vec3(r.xMin(), r.yMax(), 0.0f));
+  corners[2] = t.TransformPoint(Vec3(r.xMax(), r.yMax(), 0.0f));
+  corners[3] = t.TransformPoint(Vec3(r.xMax(), r.yMin(), 0.0f));
+}
+
+Vec3 RectTransform::worldCenter() const {
+  SyncUpwards();
+  const Vec2 c = rect().center();
+  return transform().TransformPoint(Vec3(c.x, c.y, 0.0f));
+}
+
+bool RectTransform::ScreenPointToLocalPoint(const Vec2& screen, Vec2& local) const {
+  SyncUpwards();
+  const Transform& t = transform();
+  const Vec3 s = t.lossyScale();
+  if (s.x == 0.0f || s.y == 0.0f) return false;
+  const Vec3 p = t.position();
+  const Vec3 n = t.rotation() * Vec3(0.0f, 0.0f, 1.0f);
+  if (std::fabs(n.z) < 1e-6f) return false;
+  const float z = p.z - (n.x * (screen.x - p.x) + n.y * (screen.y - p.y)) / n.z;
+  const Vec3 l = t.InverseTransformPoint(Vec3(screen.x, screen.y, z));
+  local = Vec2(l.x, l.y);
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(const Vec2& screen) const {
+  // The rectangle as seen along the view axis: its corners' x and y. A rectangle scaled to
+  // nothing or seen edge-on covers no point.
+  Vec3 c[4];
+  GetWorldCorners(c);
+  float area = 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    const Vec3& a = c[i];
+    const Vec3& b = c[(i + 1) % 4];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (std::fabs(area) < 1e-6f) return false;
+  for (int i = 0; i < 4; ++i) {
+    const Vec3& a = c[i];
+    const Vec3& b = c[(i + 1) % 4];
+    const float cross = (b.x - a.x) * (screen.y - a.y) - (b.y - a.y) * (screen.x - a.x);
+    if (cross * area < 0.0f) return false;
+  }
+  return true;
+}
+
+bool RectTransform::isAnchored() const { return parentRectTransform() != nullptr; }
+
+void RectTransform::MoveWithAnchors(const Vec2& delta) {
+  Sync();
+  const Vec2 parentSize = parentRect().size();
+  for (int axis = 0; axis < 2; ++axis) {
+    if (parentSize[axis] > 0.0f) {
+      const float shift = delta[axis] / parentSize[axis];
+      anchorMin_[axis] += shift;
+      anchorMax_[axis] += shift;
+    } else {
+      anchoredPosition_[axis] += delta[axis];
+    }
+  }
+  Sync();
+}
+
+}  // namespace host
