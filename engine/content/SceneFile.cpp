@@ -457,41 +457,7 @@ class FileBuilder {
   }
 
   // A deep copy of a template into this file's scene, with no lifecycle: the scene is not live.
-  Object* CloneTree(const Object& source) {
-    std::unordered_map<const Trackable*, Trackable*> map;
-    std::vector<std::pair<const Object*, Object*>> pairs;
-    std::function<Object*(const Object&, Transform*)> copy = [&](const Object& src, Transform* parent) {
-      Object* dst = scene_.CreateObject(src.name);
-      dst->tag = src.tag;
-      dst->layer = src.layer;
-      dst->isStatic = src.isStatic;
-      dst->SetActive(src.activeSelf());
-      if (parent) dst->transform().SetParent(parent, false);
-      Transform& t = dst->transform();
-      t.SetLocalPosition(src.transform().localPosition());
-      t.SetLocalRotation(src.transform().localRotation());
-      t.SetLocalScale(src.transform().localScale());
-      map[&src] = dst;
-      map[&src.transform()] = &dst->transform();
-      pairs.emplace_back(&src, dst);
-      for (const auto& c : src.components()) {
-        Component* made = dst->AddComponent(c->Type());
-        made->SetEnabled(c->enabled());
-        map[c.get()] = made;
-      }
-      for (Transform* child : src.transform().children()) copy(child->gameObject(), &dst->transform());
-      return dst;
-    };
-    Object* root = copy(source, nullptr);
-    const RefRemap remap = [&](Trackable* t) -> Trackable* {
-      auto it = map.find(t);
-      return it == map.end() ? t : it->second;
-    };
-    for (auto& [src, dst] : pairs)
-      for (std::size_t i = 0; i < src->components().size(); ++i)
-        CopyFields(*src->components()[i], *dst->components()[i], remap);
-    return root;
-  }
+  Object* CloneTree(const Object& source) { return scene_.runtime()->CloneTree(source, scene_); }
 
   // Problems of a reference name the component type and field it is in; the owner's path is
   // worked out only then.

@@ -312,12 +312,18 @@ Object* Runtime::CreateObject(std::string objectName, Transform* parent) {
 }
 
 Object* Runtime::Instantiate(const Object& original, Transform* parent) {
-  // Clone into the asset scene (no lifecycle), remap references, then move in and wake up.
+  Scene& target = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
+  return CloneTree(original, target, parent);
+}
+
+Object* Runtime::CloneTree(const Object& original, Scene& target, Transform* parent) {
+  // Clone where no lifecycle runs, remap references, then move in and wake up when live.
+  Scene& staging = target.live() ? *assets_ : target;
   std::unordered_map<Trackable*, Trackable*> map;
   std::vector<std::pair<const Object*, Object*>> pairs;
 
   std::function<Object*(const Object&, Object*)> cloneTree = [&](const Object& src, Object* dstParent) {
-    Object* dst = assets_->CreateObject(src.name);
+    Object* dst = staging.CreateObject(src.name);
     dst->tag = src.tag;
     dst->layer = src.layer;
     dst->isStatic = src.isStatic;
@@ -352,8 +358,7 @@ Object* Runtime::Instantiate(const Object& original, Transform* parent) {
     for (std::size_t i = 0; i < src->components_.size(); ++i)
       CopyFields(*src->components_[i], *dst->components_[i], remap);
 
-  Scene& target = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
-  assets_->MoveTree(*root, target);
+  if (&staging != &target) assets_->MoveTree(*root, target);
   if (parent) root->transform().SetParent(parent, false);
   if (target.live()) {
     std::vector<Object*> tree;

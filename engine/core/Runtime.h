@@ -95,6 +95,9 @@ class Runtime {
   Object* Instantiate(const Object& original, Transform* parent = nullptr);
   Object* Instantiate(const Object& original, const Vec3& position, const Quat& rotation,
                       Transform* parent = nullptr);
+  // The same deep copy into any scene, under parent when given (which must be in that scene). A
+  // scene that is not live (assets, a scene being built) gets the copy with no lifecycle calls.
+  Object* CloneTree(const Object& original, Scene& target, Transform* parent = nullptr);
   // Takes effect at the end of the frame; the Ref reads as none from then on.
   void Destroy(Object* o);
   void Destroy(Component* c);
