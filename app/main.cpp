@@ -2,18 +2,25 @@
 // tools share one binary and one simulation.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/InputTimeline.h"
 #include "app/Options.h"
+#include "app/Trace.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameState.h"
 
 namespace {
@@ -89,12 +96,23 @@ int main(int argc, char** argv) {
   host::Resources::SetRoot(content);
   if (opt.checkContent) return CheckContent(content);
 
-  bool headless = opt.headless;
-  if (!headless) {
-    host::log::Warning("This build has no window front end yet; running the headless simulation instead");
-    headless = true;
+  // A window where there is a display, the headless simulation where there is none.
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool window = !opt.headless && display;
+  if (!opt.headless && !display) host::log::Warning("No display found; running headless (see --headless)");
+
+  InputTimeline timeline;
+  if (!opt.inputFile.empty()) {
+    std::string error;
+    if (!InputTimeline::Load(opt.inputFile.string(), timeline, error)) return Fail("--input: " + error, 2);
+  }
+  std::FILE* traceOut = stdout;
+  if (!opt.traceOut.empty()) {
+    traceOut = std::fopen(opt.traceOut.c_str(), "w");
+    if (!traceOut) return Fail("--trace-out: cannot write '" + opt.traceOut.string() + "'", 2);
   }
 
+  if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
   int code = 0;
   {
@@ -104,15 +122,33 @@ int main(int argc, char** argv) {
     for (const host::SceneEntry& e : runtime.buildList()) known = known || e.name == opt.scene;
     if (!known) return Fail("--scene: no scene named '" + opt.scene + "' in the build list", 2);
     const bool loaded = opt.scene.empty() ? runtime.LoadSceneNow(0) : runtime.LoadSceneNow(opt.scene);
-    if (!loaded) {
-      code = Fail("the scene '" + (opt.scene.empty() ? runtime.buildList().front().name : opt.scene) + "' did not load", 1);
+    if (!loaded)
+      return Fail("the scene '" + (opt.scene.empty() ? runtime.buildList().front().name : opt.scene) + "' did not load", 1);
+
+    timeline.SetClickHandler([](const std::string& objectName) { return host::EventSystem::Current().Click(objectName); });
+    std::unique_ptr<Trace> trace;
+    if (!opt.trace.empty()) trace = std::make_unique<Trace>(runtime, opt.trace, traceOut);
+
+    if (window) {
+      host::WindowOptions w;
+      w.maxFrames = opt.frames.value_or(0);
+      w.showHelp = true;
+      code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
+        timeline.Apply(c.runtime, c.runtime.time().realtimeSinceStartup + c.realDeltaTime);
+      });
     } else {
       const std::int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
-      for (std::int64_t i = 0; i < frames; ++i) runtime.Tick(kHeadlessFrame);
+      for (std::int64_t i = 0; i < frames; ++i) {
+        timeline.Apply(runtime, runtime.time().realtimeSinceStartup + kHeadlessFrame);
+        runtime.Tick(kHeadlessFrame);
+      }
       host::log::Info("Ran {} frames of '{}' ({:.2f} s simulated)", frames, runtime.activeScene().name(),
                       runtime.time().time);
     }
+    trace.reset();
+    if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime, opt.screenshot, 1280, 720)) code = 1;
   }
+  if (traceOut != stdout) std::fclose(traceOut);
   ResetGameState();
   return code;
 }

@@ -1,17 +1,35 @@
 #include "game/GameState.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiLayerTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "game/TitleCraneIdle.h"
+
 // Each area of the game and kit registers its own component types and resets its own state.
 void RegisterProgressTypes();
 void ResetProgressState();
 void RegisterRoutineTypes();
 void ResetRoutineState();
+void RegisterCraneTypes();
+void ResetCraneState();
 
 void RegisterGameTypes() {
+  // The runtime's own component types first: content uses them beside the game's.
+  host::RegisterPhysicsTypes();
+  host::RegisterAudioTypes();
+  host::RegisterUiDrawableTypes();
+  host::RegisterUiLayerTypes();
+
   RegisterProgressTypes();
   RegisterRoutineTypes();
+  RegisterCraneTypes();
+  host::RegisterType<TitleCraneIdle>();
 }
 
 void ResetGameState() {
   ResetProgressState();
   ResetRoutineState();
+  ResetCraneState();
 }

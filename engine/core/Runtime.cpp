@@ -36,6 +36,7 @@ Runtime::Runtime() {
 
 Runtime::~Runtime() {
   // Tear down in a defined order: live scenes (with their lifecycle), then the assets.
+  active_->unloading_ = kept_->unloading_ = true;
   for (Scene* s : {active_.get(), kept_.get()}) {
     std::vector<Object*> roots = s->RootObjects();
     for (Object* o : roots) DestroyNow(*o);
@@ -275,6 +276,7 @@ bool Runtime::LoadSceneNow(int buildIndex) {
 }
 
 Scene& Runtime::NewEmptyScene(std::string sceneName) {
+  active_->unloading_ = true;
   std::vector<Object*> roots = active_->RootObjects();
   for (Object* o : roots) DestroyNow(*o);
   ProcessDestroys();
@@ -292,6 +294,7 @@ void Runtime::DoLoadScene(int buildIndex) {
     log::Error("Scene '{}' could not be built; the current scene stays", entry.name);
     return;
   }
+  active_->unloading_ = true;
   std::vector<Object*> roots = active_->RootObjects();
   for (Object* o : roots) DestroyNow(*o);
   ProcessDestroys();

@@ -27,6 +27,9 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   Kind kind() const { return kind_; }
   bool live() const { return kind_ != Kind::Asset; }
+  // True while the runtime destroys every object of the scene (a scene load, the runtime's end):
+  // what its objects still do to each other then (physics exits, say) is no part of the game.
+  bool unloading() const { return unloading_; }
   Runtime* runtime() const { return runtime_; }
 
   // Every object of the scene, roots and children, in creation order.
@@ -49,6 +52,7 @@ class Scene {
   std::string name_;
   int buildIndex_;
   Kind kind_;
+  bool unloading_ = false;
   std::vector<std::unique_ptr<Object>> objects_;
 };
 
