@@ -12,13 +12,15 @@
 #include <string_view>
 
 #include "kit/CurrentLudrin.h"
+#include "kit/GameIdentifiers.h"
 
 namespace ProgressKeys {
 
-// The badge tags; each badge's stored flag is the player id followed by its tag.
-inline constexpr std::string_view kApprenticeBadgeTag = "apprenticeLevelsCompleted";
-inline constexpr std::string_view kMasterBadgeTag = "masterLevelsCompleted";
-inline constexpr std::string_view kGameMasteredBadgeTag = "gameMastered";
+// The badge tags, owned by GameIdentifiers (they are also the badge events' data keys); each
+// badge's stored flag is the player id followed by its tag.
+inline constexpr std::string_view kApprenticeBadgeTag = Tavrel::Lumbrix::GameIdentifiers::bronzeBadgeCompletedTag;
+inline constexpr std::string_view kMasterBadgeTag = Tavrel::Lumbrix::GameIdentifiers::silverBadgeCompletedTag;
+inline constexpr std::string_view kGameMasteredBadgeTag = Tavrel::Lumbrix::GameIdentifiers::goldBadgeCompletedTag;
 
 // Per level; level is a catalogue name ("Level8a").
 // string: "available" (unlocked), "beaten" (won with a positive balance); absent: locked.
