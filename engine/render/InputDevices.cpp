@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/KeyMapping.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 
 namespace host {
@@ -16,6 +18,9 @@ constexpr VirtualSticks::PointerId kMousePointer = VirtualSticks::kNoPointer + 1
 float StickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+// The UI's event system, none when no runtime is current (device tests, shutdown).
+EventSystem* CurrentEventSystem() { return Runtime::Current() ? &EventSystem::Current() : nullptr; }
 
 }  // namespace
 
@@ -94,39 +99,84 @@ void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
-      break;
+      HandlePointer(e);
+      return;
     default:
       return;
   }
+}
 
-  if (!sticksOn_) return;
+bool InputDevices::PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, const Vec2& pixels) {
+  EventSystem* ui = CurrentEventSystem();
+  // UI that catches touches wins over a stick beneath it: a button in a lower corner must work.
+  if (ui && ui->IsPointerOverUi(pixels)) {
+    ui->PointerDown(uiId, pixels);
+    return true;
+  }
+  if (sticksOn_ && sticks_.PointerDown(stickId, pixels)) return false;
+  if (!ui) return false;
+  ui->PointerDown(uiId, pixels);  // on nothing: the UI still tracks it (a drag may begin on nothing)
+  return true;
+}
+
+void InputDevices::HandlePointer(const SDL_Event& e) {
   sticks_.Layout(Screen::width(), Screen::height());
+  EventSystem* ui = CurrentEventSystem();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-      // Touches arrive as finger events as well; their mouse copies would hold a second stick.
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        sticks_.PointerDown(kMousePointer, PointerPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      // Touches arrive as finger events as well; their mouse copies would be a second pointer.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      mousePixels_ = PointerPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (sticks_.Holds(kMousePointer) || mouseOnUi_) return;  // a second down without an up
+      mouseOnUi_ = PressTakenByUi(kMousePointer, kMousePointerId, mousePixels_);
       return;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) sticks_.PointerUp(kMousePointer);
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      mousePixels_ = PointerPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (sticks_.Holds(kMousePointer)) sticks_.PointerUp(kMousePointer);
+      else if (mouseOnUi_ && ui) ui->PointerUp(kMousePointerId, mousePixels_);
+      mouseOnUi_ = false;
       return;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID)
-        sticks_.PointerMove(kMousePointer, PointerPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      mousePixels_ = PointerPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (sticks_.Holds(kMousePointer)) sticks_.PointerMove(kMousePointer, mousePixels_);
+      else if (ui) ui->PointerMove(kMousePointerId, mousePixels_);  // a drag, or hovering
       return;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || !ui) return;
+      const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      ui->Scroll(mousePixels_, Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * sign);
+      return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse's copies: it is fed as the mouse
       // Finger positions are 0..1 across the window, y downwards.
       const Vec2 p(e.tfinger.x * static_cast<float>(Screen::width()),
                    (1.0f - e.tfinger.y) * static_cast<float>(Screen::height()));
       const VirtualSticks::PointerId id = e.tfinger.fingerId == kMousePointer ? kMousePointer + 1 : e.tfinger.fingerId;
-      if (e.type == SDL_FINGERDOWN) sticks_.PointerDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) sticks_.PointerMove(id, p);
-      else sticks_.PointerUp(id);
+      const auto onUi = uiFingers_.find(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        if (sticks_.Holds(id) || onUi != uiFingers_.end()) return;
+        int uiId = 0;  // the lowest id no finger on the UI has
+        while (std::any_of(uiFingers_.begin(), uiFingers_.end(), [&](const auto& f) { return f.second == uiId; })) ++uiId;
+        if (PressTakenByUi(id, uiId, p)) uiFingers_[e.tfinger.fingerId] = uiId;
+      } else if (e.type == SDL_FINGERMOTION) {
+        if (sticks_.Holds(id)) sticks_.PointerMove(id, p);
+        else if (onUi != uiFingers_.end() && ui) ui->PointerMove(onUi->second, p);
+      } else {
+        if (sticks_.Holds(id)) sticks_.PointerUp(id);
+        if (onUi != uiFingers_.end()) {
+          if (ui) ui->PointerUp(onUi->second, p);
+          uiFingers_.erase(onUi);
+        }
+      }
       return;
     }
     default:
@@ -172,6 +222,9 @@ void InputDevices::ReleaseAll(InputState& input) {
       input.QueueKeyUp(static_cast<Key>(i));
     }
   sticks_.ReleaseAll();
+  if (EventSystem* ui = CurrentEventSystem()) ui->CancelAll();
+  mouseOnUi_ = false;
+  uiFingers_.clear();
 }
 
 void InputDevices::SetOnScreenSticks(bool on) {

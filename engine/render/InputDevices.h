@@ -14,6 +14,13 @@
 // drive no axis, so the developer chords (left Alt with C, U, M, A, B) never move the crane;
 // the arrows and page keys still do. Gamepad values are passed raw (the game applies its own
 // deadzones). Pads may come and go at any time.
+//
+// Mouse and touch also drive the UI: they are fed to the current runtime's EventSystem in screen
+// pixels from the bottom-left (the left button and each finger as a pointer, the wheel as scroll
+// at the mouse's position). A press that lands on UI catching touches goes to the UI even over a
+// stick, so buttons in the stick corners work; any other press that takes a stick stays with the
+// stick until it is released, and the UI never hears of it. Touch-emulated mouse events and
+// mouse-emulated touch events are ignored, so one contact is never two pointers.
 
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>
@@ -44,7 +51,8 @@ class InputDevices {
   void HandleEvent(const SDL_Event& event, InputState& input);
   // Writes "Yaw", "Trolley" and "Pulley" from the current device state. Once per frame.
   void ApplyAxes(InputState& input);
-  // Focus lost: every held key is released (and queued as released), the sticks let go.
+  // Focus lost: every held key is released (and queued as released), the sticks let go, and the
+  // UI's presses and drags end without clicks.
   void ReleaseAll(InputState& input);
 
   // Whether the on-screen sticks take pointers (off: they let go and read 0).
@@ -68,12 +76,18 @@ class InputDevices {
   bool Held(Key k) const { return held_[static_cast<std::size_t>(k)]; }
   Vec2 PointerPixels(float windowX, float windowY) const;
   void OpenPad(int deviceIndex);
+  void HandlePointer(const SDL_Event& e);
+  // A press: true when the UI takes it, false when a stick does or nothing hears it.
+  bool PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, const Vec2& pixels);
 
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::map<SDL_JoystickID, Pad> pads_;
   VirtualSticks sticks_;
   bool sticksOn_ = true;
   Vec2 pointerScale_{1.0f, 1.0f};
+  Vec2 mousePixels_{0.0f};  // last known mouse position, where wheel steps scroll
+  bool mouseOnUi_ = false;                 // the left button's press went to the UI
+  std::map<SDL_FingerID, int> uiFingers_;  // fingers pressed on the UI -> their UI pointer ids (0, 1, ...)
 };
 
 }  // namespace host

@@ -18,6 +18,8 @@
 #include "engine/render/GlWindow.h"
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 
 namespace host {
@@ -123,15 +125,19 @@ class OffscreenTarget {
   bool complete_ = false;
 };
 
-// Restores Screen (and, for a running window, its viewport) when the picture is done.
+// Restores Screen (and, for a running window, its viewport) when the picture is done. The
+// canvases are laid out for the picture while it is drawn and back for the screen afterwards, so
+// hit testing between frames still sees what the window shows.
 class ScreenScope {
  public:
   ScreenScope(int width, int height) : width_(Screen::width()), height_(Screen::height()) {
     glGetIntegerv(GL_VIEWPORT, viewport_);
     Screen::SetSize(width, height);
+    Canvas::ForceUpdateCanvases();
   }
   ~ScreenScope() {
     Screen::SetSize(width_, height_);
+    Canvas::ForceUpdateCanvases();
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
   }
   ScreenScope(const ScreenScope&) = delete;
@@ -155,6 +161,8 @@ bool DrawAndWrite(Runtime& runtime, const std::filesystem::path& path, int width
     SceneRenderer scene;
     if (!scene.Init()) return false;
     scene.Draw(runtime, width, height);
+    UiRenderer ui;
+    if (ui.Init()) ui.Draw(width, height);
     OverlayRenderer overlay;
     if (overlay.Init(nullptr, nullptr)) {
       overlay.BeginFrame(width, height, 0.0f);

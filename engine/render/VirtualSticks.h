@@ -37,6 +37,10 @@ class VirtualSticks {
   void PointerMove(PointerId pointer, const Vec2& position);
   void PointerUp(PointerId pointer);
   void ReleaseAll();
+  // True when a stick is held by this pointer.
+  bool Holds(PointerId pointer) const {
+    return pointer != kNoPointer && (left_.pointer == pointer || right_.pointer == pointer);
+  }
 
   float yaw() const { return left_.value.x; }
   float trolley() const { return left_.value.y; }

@@ -12,6 +12,7 @@
 #include "engine/render/InputDevices.h"
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/ui/Screen.h"
 
 namespace host {
@@ -75,6 +76,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
 
   SceneRenderer scene;
   if (!scene.Init()) return 1;
+  UiRenderer ui;
+  if (!ui.Init()) log::Warning("Running without the UI canvases drawn");
   OverlayRenderer overlay;
   if (!overlay.Init(window.window(), window.context())) log::Warning("Running without the overlay");
 
@@ -133,6 +136,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     // Drawn after the whole frame, so lines laid in after-frame hooks show this frame's state.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene.Draw(runtime, width, height);
+    ui.Draw(width, height);
     overlay.BeginFrame(width, height, control.realDeltaTime);
     overlay.DrawQueued();
     if (control.onScreenSticks) overlay.DrawSticks(devices.sticks());

@@ -1,0 +1,265 @@
+#include "engine/render/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/OverlayRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
+
+namespace host {
+namespace {
+
+// Baked this large and scaled for smaller labels, so big titles stay sharp.
+constexpr float kFontBakePixels = 32.0f;
+
+// Basic Latin and the Latin-1 Supplement (Spanish texts), plus the dashes, quotes, bullet,
+// ellipsis and euro sign that translated texts use. Must outlive the font atlas.
+constexpr ImWchar kGlyphRanges[] = {
+    0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
+    0x2013, 0x2014,  // en and em dash
+    0x2018, 0x201E,  // curly quotes
+    0x2022, 0x2022,  // bullet
+    0x2026, 0x2026,  // ellipsis
+    0x20AC, 0x20AC,  // euro sign
+    0,
+};
+
+// Keeps whatever ImGui context was current (the overlay's) across a call.
+class ContextScope {
+ public:
+  explicit ContextScope(ImGuiContext* mine) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(mine); }
+  ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  ImGuiContext* previous_;
+};
+
+ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+ImTextureID ToTextureId(unsigned texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
+
+// The picture an image or raw image shows; none for plain colour and for labels.
+AssetRef<Picture> PictureOf(const Graphic& g) {
+  if (const auto* image = dynamic_cast<const Image*>(&g)) return image->activeSprite().picture;
+  if (const auto* raw = dynamic_cast<const RawImage*>(&g)) return raw->texture;
+  return nullptr;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() { Shutdown(); }
+
+bool UiRenderer::Init() {
+  Shutdown();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  std::error_code ec;
+  ImFont* font = nullptr;
+  if (std::filesystem::exists(OverlayRenderer::kFontPath, ec)) {
+    ImFontConfig config;
+    config.OversampleH = 2;
+    font = io.Fonts->AddFontFromFileTTF(OverlayRenderer::kFontPath, kFontBakePixels, &config, kGlyphRanges);
+  }
+  if (!font) {
+    log::Warning("Font {} is missing (package fonts-dejavu-core); UI labels use ImGui's built-in font",
+                 OverlayRenderer::kFontPath);
+    io.Fonts->AddFontDefault();
+  }
+  // Baked now so glyph queries work before the first frame.
+  const bool built = io.Fonts->Build();
+  const bool ok = built && ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui::SetCurrentContext(previous);
+  if (!ok) {
+    log::Error("The UI renderer could not start (font atlas or GL backend); the UI is not drawn");
+    Shutdown();
+    return false;
+  }
+  return true;
+}
+
+void UiRenderer::Shutdown() {
+  for (auto& [key, entry] : textures_)
+    if (entry.texture) glDeleteTextures(1, &entry.texture);
+  textures_.clear();
+  if (!context_) return;
+  {
+    ContextScope scope(context_);
+    if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::DestroyContext(context_);
+  if (previous != context_) ImGui::SetCurrentContext(previous);
+  context_ = nullptr;
+}
+
+bool UiRenderer::HasGlyphs(std::string_view utf8) const {
+  if (!context_) return false;
+  ContextScope scope(context_);
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  for (char32_t c : Utf8Codepoints(utf8)) {
+    if (c > 0xFFFF || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))) return false;
+  }
+  return true;
+}
+
+float UiRenderer::MeasureWidth(std::string_view utf8, float pixelHeight) const {
+  if (!context_) return 0.0f;
+  ContextScope scope(context_);
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  return font->CalcTextSizeA(pixelHeight, FLT_MAX, 0.0f, utf8.data(), utf8.data() + utf8.size()).x;
+}
+
+unsigned UiRenderer::TextureFor(const AssetRef<Picture>& picture) {
+  auto it = textures_.find(picture.get());
+  if (it != textures_.end()) {
+    if (it->second.picture.lock() == picture) return it->second.texture;
+    // The picture that lived here is gone and a new one took its address.
+    if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+    textures_.erase(it);
+  }
+  CachedTexture entry;
+  entry.picture = picture;
+  const Picture& p = *picture;
+  const std::size_t needed = static_cast<std::size_t>(std::max(p.width, 0)) * static_cast<std::size_t>(std::max(p.height, 0)) * 4;
+  if (p.width <= 0 || p.height <= 0 || p.width > Resources::kMaxPictureSide || p.height > Resources::kMaxPictureSide ||
+      p.rgba.size() < needed) {
+    // Logged once: the entry remembers the picture, so later frames draw its plain colour quietly.
+    log::Warning("Picture \"{}\" ({} x {}, {} bytes) is not a whole RGBA picture; drawn as plain colour", p.path, p.width,
+                 p.height, p.rgba.size());
+  } else {
+    glGenTextures(1, &entry.texture);
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // Rows go up top row first, so t = 0 is the picture's top row, as Sprite::UvAt counts.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  const unsigned texture = entry.texture;
+  textures_.emplace(picture.get(), std::move(entry));
+  return texture;
+}
+
+void UiRenderer::DeleteExpiredTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.picture.expired()) {
+      if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void UiRenderer::Draw(int width, int height) {
+  if (!context_ || width <= 0 || height <= 0 || !Runtime::Current()) return;
+  Canvas::CollectDrawList(items_);
+  if (!items_.empty()) {
+    ContextScope scope(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    io.DisplaySize = ImVec2(w, h);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = 1.0f / 60.0f;  // nothing here animates; ImGui only asks that it be positive
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    for (const UiDrawItem& item : items_) {
+      if (!item.graphic) continue;
+      // Clip rectangles are bottom-up screen pixels; ImGui's run from the top.
+      ImVec2 clipMin(0.0f, 0.0f), clipMax(w, h);
+      if (item.clipped) {
+        clipMin = ImVec2(std::max(item.clipRect.xMin(), 0.0f), std::max(h - item.clipRect.yMax(), 0.0f));
+        clipMax = ImVec2(std::min(item.clipRect.xMax(), w), std::min(h - item.clipRect.yMin(), h));
+        if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) continue;
+      }
+      list.PushClipRect(clipMin, clipMax, false);
+      if (const auto* text = dynamic_cast<const Text*>(item.graphic)) DrawLabel(list, *text, item.groupAlpha, h);
+      else DrawTriangles(list, *item.graphic, item.groupAlpha, h);
+      list.PopClipRect();
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+  DeleteExpiredTextures();
+}
+
+void UiRenderer::DrawTriangles(ImDrawList& list, const Graphic& graphic, float groupAlpha, float height) {
+  vertices_.clear();
+  graphic.BuildTriangles(vertices_, groupAlpha);
+  const int count = static_cast<int>(vertices_.size()) / 3 * 3;
+  if (count == 0) return;
+  const AssetRef<Picture> picture = PictureOf(graphic);
+  const unsigned texture = picture ? TextureFor(picture) : 0;
+  // Plain colour samples the font atlas's white texel, so everything shares one shader.
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  list.PushTextureID(texture ? ToTextureId(texture) : ImGui::GetIO().Fonts->TexID);
+  list.PrimReserve(count, count);
+  for (int i = 0; i < count; ++i) {
+    const UiVertex& v = vertices_[static_cast<std::size_t>(i)];
+    const ImVec2 uv = texture ? ImVec2(v.uv.x, v.uv.y) : white;
+    list.PrimVtx(ImVec2(v.position.x, height - v.position.y), uv, ToImColor(v.color));
+  }
+  list.PopTextureID();
+}
+
+void UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha, float height) {
+  const RectTransform* rt = text.rectTransform();
+  if (!rt || text.text.empty()) return;
+  rt->Sync();
+  const Color color = text.DrawColor(groupAlpha);
+  if (color.a <= 0.0f) return;
+  // Pixels per local unit, from the label's own transform (canvas scale and any tweened scale).
+  const Transform& t = text.transform();
+  const Vec3 origin = t.TransformPoint(Vec3(0.0f));
+  const Vec3 up = t.TransformPoint(Vec3(0.0f, 1.0f, 0.0f));
+  const float pixelsPerUnit = glm::length(Vec2(up.x - origin.x, up.y - origin.y));
+  const float size = static_cast<float>(text.fontSize);
+  const float pixelHeight = size * pixelsPerUnit;
+  if (!(pixelHeight >= 1.0f)) return;
+
+  text.Layout(lines_);
+  const Rect r = rt->rect();
+  const float column = AnchorColumn(text.alignment);
+  // The glyph box (fontSize high) sits in the middle of its line's height.
+  const float drop = std::max(text.lineHeight() - size, 0.0f) * 0.5f;
+  ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  const ImU32 colour = ToImColor(color);
+  const std::string_view all(text.text);
+  list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+  for (const Text::Line& line : lines_) {
+    if (line.end <= line.begin) continue;
+    const char* begin = all.data() + line.begin;
+    const char* end = all.data() + line.end;
+    const float realWidth = font->CalcTextSizeA(pixelHeight, FLT_MAX, 0.0f, begin, end).x / pixelsPerUnit;
+    const float x = r.xMin() + (r.width - realWidth) * column;
+    const Vec3 s = t.TransformPoint(Vec3(x, line.topLeft.y - drop, 0.0f));
+    list.AddText(font, pixelHeight, ImVec2(s.x, height - s.y), colour, begin, end);
+  }
+  list.PopTextureID();
+}
+
+}  // namespace host

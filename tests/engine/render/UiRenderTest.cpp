@@ -1,0 +1,376 @@
+// The UI canvases drawn over the 3D scene, read back from off-screen pictures: images land in
+// their rectangles (screen y from the bottom), canvas groups blend, masks cut, pictures show
+// upright, labels draw in their rectangles with Spanish letters baked into the font; and mouse
+// events pushed through SDL reach the UI's buttons through the window's frame loop, ahead of the
+// on-screen sticks beneath them.
+#include <gtest/gtest.h>
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/VirtualSticks.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/render/OffscreenGl.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+
+using host::Color;
+using host::Vec2;
+using Rgb = std::array<int, 3>;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+const Color kSky{0.1f, 0.2f, 0.6f, 1.0f};
+const Rgb kSkyRgb{26, 51, 153};
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  // x from the left, y from the BOTTOM, as screen points count.
+  Rgb At(int x, int yFromBottom) const {
+    const int row = height - 1 - yFromBottom;
+    const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+Png Load(const std::filesystem::path& path) {
+  Png png;
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.string().c_str(), &png.width, &png.height, &channels, 3);
+  if (!data) return png;
+  png.rgb.assign(data, data + static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) * 3);
+  stbi_image_free(data);
+  return png;
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 12) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(actual[static_cast<std::size_t>(i)] - expected[static_cast<std::size_t>(i)]) > tolerance)
+      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                           << "), expected about (" << expected[0] << ", " << expected[1] << ", "
+                                           << expected[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+// 2 x 2 picture, rows top first: white, yellow / magenta, cyan.
+std::shared_ptr<host::Picture> Quadrants() {
+  auto picture = std::make_shared<host::Picture>();
+  picture->path = "Sprites/Quadrants";
+  picture->width = picture->height = 2;
+  picture->rgba = {255, 255, 255, 255, /**/ 255, 255, 0, 255,
+                   255, 0, 255, 255, /**/ 0, 255, 255, 255};
+  return picture;
+}
+
+class UiRenderTest : public uitest::UiTest {
+ protected:
+  static void SetUpTestSuite() { available_ = rendertest::OffscreenGlAvailable(why_); }
+
+  UiRenderTest() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("jib-uirender-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  ~UiRenderTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void SetUp() override {
+    if (!available_) GTEST_SKIP() << why_;
+    Make("Camera")->AddComponent<host::Camera>()->clearColor = kSky;
+  }
+
+  Png Shoot(const char* name) {
+    const std::filesystem::path path = dir_ / name;
+    EXPECT_TRUE(host::RenderScreenshot(rt(), path, kWidth, kHeight));
+    return Load(path);
+  }
+
+  // Pixels inside [x0, x1) x [y0, y1) (y from the bottom) whose green channel is over 200.
+  static int Bright(const Png& png, int x0, int y0, int x1, int y1, double* meanX = nullptr) {
+    int count = 0;
+    double sumX = 0.0;
+    for (int y = std::max(y0, 0); y < std::min(y1, png.height); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x1, png.width); ++x)
+        if (png.At(x, y)[1] > 200) {
+          ++count;
+          sumX += x;
+        }
+    if (meanX) *meanX = count ? sumX / count : 0.0;
+    return count;
+  }
+
+  static bool available_;
+  static std::string why_;
+  std::filesystem::path dir_;
+};
+bool UiRenderTest::available_ = false;
+std::string UiRenderTest::why_;
+
+TEST_F(UiRenderTest, ImagesGroupsMasksAndPicturesDrawWhereTheirRectanglesAre) {
+  // One canvas unit a pixel; rectangles are placed from the picture's centre (160, 90).
+  host::Canvas* canvas = MakeCanvas();
+  MakeWidget<host::Image>("Red", canvas, Vec2(60, 40), Vec2(-100, 50))->color = Color(1, 0, 0);  // x 30..90, y 120..160
+
+  host::RectTransform* faded = MakeRect("Faded", canvas, Vec2(60, 40), Vec2(0, 50));  // x 130..190, y 120..160
+  faded->gameObject().AddComponent<host::CanvasGroup>()->alpha = 0.5f;
+  host::RectTransform* fill = MakeRect("Fill", faded, Vec2(0));
+  fill->SetAnchorMin(Vec2(0));
+  fill->SetAnchorMax(Vec2(1));
+  fill->gameObject().AddComponent<host::Image>()->color = Color(1, 1, 1);
+
+  // Quadrants at x 240..280, y 120..160; the same picture again, smaller, at x 290..310, y 20..40.
+  const std::shared_ptr<host::Picture> picture = Quadrants();
+  MakeWidget<host::RawImage>("Picture", canvas, Vec2(40, 40), Vec2(100, 50))->texture = picture;
+  MakeWidget<host::Image>("Again", canvas, Vec2(20, 20), Vec2(140, -60))->sprite = host::Sprite(picture);
+
+  // A mask at x 120..160, y 20..60 holding a green bar (x 80..200, y 30..50) three times its width.
+  host::RectTransform* mask = MakeRect("Mask", canvas, Vec2(40, 40), Vec2(-20, -50));
+  mask->gameObject().AddComponent<host::RectMask2D>();
+  MakeWidget<host::Image>("Bar", mask, Vec2(120, 20))->color = Color(0, 1, 0);
+
+  const Png png = Shoot("ui.png");
+  ASSERT_EQ(png.width, kWidth);
+  ASSERT_EQ(png.height, kHeight);
+
+  struct Probe {
+    int x, y;
+    Rgb colour;
+    int tolerance;
+    const char* what;
+  };
+  const Probe probes[] = {
+      // x    y    expected colour    tol   what
+      {60, 140, {255, 0, 0}, 4, "red image, y counted from the bottom"},
+      {60, 40, kSkyRgb, 12, "nothing at the red image's mirror image"},
+      {60, 115, kSkyRgb, 12, "just below the red image"},
+      {95, 140, kSkyRgb, 12, "just right of the red image"},
+      {160, 140, {140, 153, 204}, 12, "white at group alpha 0.5 over the sky"},
+      {250, 150, {255, 255, 255}, 30, "picture's top-left texel at the top left"},
+      {270, 150, {255, 255, 0}, 30, "top right"},
+      {250, 130, {255, 0, 255}, 30, "bottom left"},
+      {270, 130, {0, 255, 255}, 30, "bottom right"},
+      {292, 38, {255, 255, 255}, 40, "the shared picture drawn by a sprite too"},
+      {308, 22, {0, 255, 255}, 40, "its bottom right"},
+      {140, 40, {0, 255, 0}, 4, "the bar inside its mask"},
+      {100, 40, kSkyRgb, 12, "the bar cut off left of the mask"},
+      {180, 40, kSkyRgb, 12, "the bar cut off right of the mask"},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_TRUE(Near(png.At(p.x, p.y), p.colour, p.tolerance)) << p.what << " at " << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(UiRenderTest, LabelsDrawInsideTheirRectanglesByTheirAlignment) {
+  host::Canvas* canvas = MakeCanvas();
+  struct LabelCase {
+    host::TextAnchor alignment;
+    float centreY;  // of its 300 x 40 rectangle, x 10..310
+    float minMeanX, maxMeanX;  // where the lit pixels' mean x must fall
+  };
+  const LabelCase cases[] = {
+      // alignment                    centre y   mean x range
+      {host::TextAnchor::UpperLeft, 140, 10, 110},
+      {host::TextAnchor::MiddleCenter, 90, 145, 175},
+      {host::TextAnchor::LowerRight, 40, 210, 310},
+  };
+  for (const LabelCase& c : cases) {
+    auto* label = MakeWidget<host::Text>("Label", canvas, Vec2(300, 40), Vec2(0, c.centreY - 90.0f));
+    label->text = "¡Señal añadida!";
+    label->fontSize = 20;
+    label->alignment = c.alignment;
+    label->color = Color(1, 1, 1);
+  }
+  const Png png = Shoot("labels.png");
+  ASSERT_EQ(png.width, kWidth);
+  int inside = 0;
+  for (const LabelCase& c : cases) {
+    const int y0 = static_cast<int>(c.centreY) - 20;
+    double meanX = 0.0;
+    const int lit = Bright(png, 10, y0, 310, y0 + 40, &meanX);
+    inside += lit;
+    EXPECT_GT(lit, 60) << "label centred at y " << c.centreY << " draws";
+    EXPECT_GE(meanX, c.minMeanX) << "label centred at y " << c.centreY;
+    EXPECT_LE(meanX, c.maxMeanX) << "label centred at y " << c.centreY;
+  }
+  EXPECT_EQ(Bright(png, 0, 0, kWidth, kHeight), inside) << "nothing drawn outside the labels' rectangles";
+}
+
+// A UiRenderer on a hidden window of its own, for what the pictures cannot show.
+class UiRendererTest : public UiRenderTest {
+ protected:
+  void SetUp() override {
+    UiRenderTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    host::GlWindowSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.hidden = true;
+    ASSERT_TRUE(window.Open(settings));
+    ui = std::make_unique<host::UiRenderer>();
+    ASSERT_TRUE(ui->Init());
+  }
+  void TearDown() override {
+    ui.reset();  // its textures go while the context is current
+    window.Close();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  host::GlWindow window;
+  std::unique_ptr<host::UiRenderer> ui;
+};
+
+TEST_F(UiRendererTest, TheFontHasTheSpanishLettersAndPicturesUploadOnceWhileTheyLive) {
+  EXPECT_TRUE(ui->HasGlyphs("¿Qué año? ¡Sí, pingüino! ÁÉÍÓÚÑÜ áéíóúñü «»"));
+  EXPECT_FALSE(ui->HasGlyphs("漢")) << "only the baked ranges count";
+  EXPECT_GT(ui->MeasureWidth("ñ", 20.0f), 0.0f);
+  EXPECT_NEAR(ui->MeasureWidth("ñandú", 20.0f), ui->MeasureWidth("nandu", 20.0f), 0.5f) << "accents add no advance";
+  EXPECT_NEAR(ui->MeasureWidth("Año", 40.0f), 2.0f * ui->MeasureWidth("Año", 20.0f), 1.0f) << "widths scale with size";
+
+  host::Canvas* canvas = MakeCanvas();
+  std::shared_ptr<host::Picture> shared = Quadrants();
+  std::shared_ptr<host::Picture> other = Quadrants();
+  auto* raw = MakeWidget<host::RawImage>("Raw", canvas, Vec2(40));
+  raw->texture = shared;
+  auto* image = MakeWidget<host::Image>("Image", canvas, Vec2(40), Vec2(50, 0));
+  image->sprite = host::Sprite(shared);
+  auto* third = MakeWidget<host::RawImage>("Other", canvas, Vec2(40), Vec2(-50, 0));
+  third->texture = other;
+  ui->Draw(kWidth, kHeight);
+  EXPECT_EQ(ui->textureCount(), 2) << "one texture per picture, however many graphics show it";
+  ui->Draw(kWidth, kHeight);
+  EXPECT_EQ(ui->textureCount(), 2) << "kept across frames";
+
+  // Once the last reference to a picture goes, its texture goes after the next frame.
+  raw->texture = nullptr;
+  image->sprite = host::Sprite();
+  shared.reset();
+  ui->Draw(kWidth, kHeight);
+  EXPECT_EQ(ui->textureCount(), 1);
+
+  // A picture that is not whole RGBA is drawn as plain colour, logged once.
+  auto broken = std::make_shared<host::Picture>();
+  broken->path = "Sprites/Broken";
+  broken->width = broken->height = 4;
+  broken->rgba.resize(8);
+  third->texture = broken;
+  host::LogCapture log;
+  ui->Draw(kWidth, kHeight);
+  ui->Draw(kWidth, kHeight);
+  EXPECT_EQ(log.Count(host::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.HasFragment(host::LogLevel::Warning, "Sprites/Broken"));
+}
+
+// Records the pointer axes each Update and the scrolls its object hears.
+class PointerProbe : public host::Component, public host::IScrollHandler {
+  HOST_COMPONENT(PointerProbe)
+
+ public:
+  void Update() override {
+    yaw.push_back(host::Input::GetAxis("Yaw"));
+    pulley.push_back(host::Input::GetAxis("Pulley"));
+  }
+  void OnScroll(host::PointerEventData& e) override { scrolls.push_back(e.scrollDelta); }
+  std::vector<float> yaw, pulley;
+  std::vector<Vec2> scrolls;
+};
+HOST_DEFINE_TYPE(PointerProbe, "UiRenderPointerProbe")
+
+SDL_Event MouseButton(Uint32 type, const Vec2& window) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(window.x);
+  e.button.y = static_cast<int>(window.y);
+  return e;
+}
+
+TEST_F(UiRenderTest, MouseEventsReachAButtonOverAStickAndTheStickBesideIt) {
+  constexpr int kWindowWidth = 640, kWindowHeight = 360;
+  host::VirtualSticks sticks;
+  sticks.Layout(kWindowWidth, kWindowHeight);
+  const float r = sticks.left().radius;
+  // Window units, y down (the offscreen driver's drawable matches the window).
+  const auto window = [&](const Vec2& yUp) { return Vec2(yUp.x, static_cast<float>(kWindowHeight) - yUp.y); };
+
+  // A button covering the left stick, laid out for the window's screen.
+  host::Screen::SetSize(kWindowWidth, kWindowHeight);
+  host::Canvas* canvas = MakeCanvas();
+  const Vec2 centre(kWindowWidth / 2.0f, kWindowHeight / 2.0f);
+  auto* face = MakeWidget<host::Image>("Button", canvas, Vec2(2.0f * r), sticks.left().centre - centre);
+  int clicks = 0;
+  face->gameObject().AddComponent<host::Button>()->onClick.AddListener([&clicks] { ++clicks; });
+  auto* probe = face->gameObject().AddComponent<PointerProbe>();
+
+  const Vec2 onButton = sticks.left().centre + Vec2(r / 2.0f, 0.0f);  // would slew at 0.5 on the stick
+  const Vec2 onRightStick = sticks.right().centre + Vec2(0.0f, r / 2.0f);
+  std::vector<int> clicksSeen;
+  host::WindowOptions options;
+  options.width = kWindowWidth;
+  options.height = kWindowHeight;
+  options.maxFrames = 6;
+  // Events pushed in one frame's hook are pumped at the start of the next.
+  const int code = host::RunWindow(options, rt(), [&](host::WindowControl& c) {
+    clicksSeen.push_back(clicks);
+    SDL_Event e{};
+    switch (c.frame) {
+      case 0: e = MouseButton(SDL_MOUSEBUTTONDOWN, window(onButton)); break;
+      case 1: e = MouseButton(SDL_MOUSEBUTTONUP, window(onButton)); break;
+      case 2: e = MouseButton(SDL_MOUSEBUTTONDOWN, window(onRightStick)); break;
+      case 3: e = MouseButton(SDL_MOUSEBUTTONUP, window(onRightStick)); break;
+      case 4: {
+        // The wheel scrolls where the mouse was last seen.
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.x = static_cast<int>(window(onButton).x);
+        move.motion.y = static_cast<int>(window(onButton).y);
+        ASSERT_EQ(SDL_PushEvent(&move), 1) << SDL_GetError();
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = 2;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        break;
+      }
+      default: return;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  });
+  ASSERT_EQ(code, 0);
+  // frame:                                          0  1  2  3  4  5
+  EXPECT_EQ(clicksSeen, (std::vector<int>{0, 0, 1, 1, 1, 1})) << "pressed at frame 1, clicked at frame 2";
+  EXPECT_EQ(probe->yaw, (std::vector<float>{0, 0, 0, 0, 0, 0})) << "the stick under the button never moved";
+  ASSERT_EQ(probe->pulley.size(), 6u);
+  EXPECT_EQ(probe->pulley[2], 0.0f);
+  EXPECT_NEAR(probe->pulley[3], 0.5f, 0.05f) << "the right stick, with no UI over it, takes the press";
+  EXPECT_EQ(probe->pulley[4], 0.0f) << "and springs back when let go";
+  EXPECT_EQ(probe->scrolls, (std::vector<Vec2>{Vec2(0, 2)})) << "the wheel scrolls what is under the mouse";
+}
+
+}  // namespace
