@@ -1,0 +1,196 @@
+#include "kit/tweens/UITweener_LX.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+
+namespace Tavrel::Lumbrix {
+
+HOST_DEFINE_TYPE(UITweener_LX, "UITweener_LX")
+
+host::EnumInfo HostEnumInfo(UITweener_LX::Method*) {
+  return {{{"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BounceIn", 4}, {"BounceOut", 5}}};
+}
+host::EnumInfo HostEnumInfo(UITweener_LX::Style*) { return {{{"Once", 0}, {"Loop", 1}, {"PingPong", 2}}}; }
+
+void UITweener_LX::Describe(host::TypeBuilder<UITweener_LX>& b) {
+  b.Field("method", &UITweener_LX::method)
+      .Field("style", &UITweener_LX::style)
+      .Field("animationCurve", &UITweener_LX::animationCurve)
+      .Field("ignoreTimeScale", &UITweener_LX::ignoreTimeScale)
+      .Field("delay", &UITweener_LX::delay)
+      .Field("duration", &UITweener_LX::duration)
+      .Field("steeperCurves", &UITweener_LX::steeperCurves)
+      .Field("tweenGroup", &UITweener_LX::tweenGroup)
+      .Field("eventReceiver", &UITweener_LX::eventReceiver)
+      .Field("callWhenFinished", &UITweener_LX::callWhenFinished)
+      .Message("Play", &UITweener_LX::PlayForward)
+      .Message("PlayForward", &UITweener_LX::PlayForward)
+      .Message("PlayReverse", &UITweener_LX::PlayReverse)
+      .Message("ResetToBeginning", &UITweener_LX::ResetToBeginning)
+      .Message("Toggle", &UITweener_LX::Toggle);
+}
+
+UITweener_LX::~UITweener_LX() = default;
+
+namespace {
+
+// Single-precision constants, so eased values match the authored look to the last bit.
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kTwoPi = 6.2831855f;
+
+// Four parabolic arcs, each reaching 1 at its boundary, so the curve is continuous.
+float Bounce(float x) {
+  if (x < 0.363636f) return 7.5625f * x * x;
+  if (x < 0.727272f) {
+    x -= 0.545454f;
+    return 7.5625f * x * x + 0.75f;
+  }
+  if (x < 0.90909f) {
+    x -= 0.818181f;
+    return 7.5625f * x * x + 0.9375f;
+  }
+  x -= 0.9545454f;
+  return 7.5625f * x * x + 0.984375f;
+}
+
+}  // namespace
+
+host::AnimationCurve UITweener_LX::DefaultCurve() {
+  return host::AnimationCurve({{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}});
+}
+
+float UITweener_LX::amountPerDelta() {
+  if (duration != mDuration) {
+    mDuration = duration;
+    const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
+    mAmountPerDelta = mAmountPerDelta < 0.0f ? -magnitude : magnitude;
+  }
+  return mAmountPerDelta;
+}
+
+void UITweener_LX::SetTweenFactor(float factor) { mFactor = std::clamp(factor, 0.0f, 1.0f); }
+
+AnimationOrTween_LX::Direction UITweener_LX::direction() {
+  return amountPerDelta() < 0.0f ? AnimationOrTween_LX::Direction::Reverse : AnimationOrTween_LX::Direction::Forward;
+}
+
+void UITweener_LX::Update() {
+  const float delta = ignoreTimeScale ? host::Time::unscaledDeltaTime() : host::Time::deltaTime();
+  const float now = ignoreTimeScale ? host::Time::unscaledTime() : host::Time::time();
+  if (!mStarted) {
+    mStarted = true;
+    mStartTime = now + delay;
+  }
+  if (now < mStartTime) return;  // nothing is sampled during the delay
+
+  mFactor += delta * amountPerDelta();
+  switch (style) {
+    case Style::Loop:
+      // Only the forward end wraps; a reverse loop rests at 0 (its samples are clamped there).
+      if (mFactor > 1.0f) mFactor -= std::floor(mFactor);
+      Sample(mFactor, false);
+      break;
+    case Style::PingPong:
+      if (mFactor > 1.0f) {
+        mFactor = 1.0f - (mFactor - std::floor(mFactor));
+        mAmountPerDelta = -mAmountPerDelta;
+      } else if (mFactor < 0.0f) {
+        mFactor = -mFactor;
+        mFactor -= std::floor(mFactor);
+        mAmountPerDelta = -mAmountPerDelta;
+      }
+      Sample(mFactor, false);
+      break;
+    case Style::Once:
+    default:
+      if (duration == 0.0f || mFactor > 1.0f || mFactor < 0.0f) Finish();
+      else Sample(mFactor, false);
+      break;
+  }
+}
+
+void UITweener_LX::Finish() {
+  mFactor = std::clamp(mFactor, 0.0f, 1.0f);
+  Sample(mFactor, true);
+  SetEnabled(false);
+  // A finish handler that replays this tween must not be told of that finish from inside itself.
+  if (current == this) return;
+  UITweener_LX* before = current;
+  current = this;
+  if (host::Object* receiver = eventReceiver.get(); receiver && !callWhenFinished.empty())
+    receiver->SendMessage(callWhenFinished, this);
+  current = before;
+}
+
+void UITweener_LX::Sample(float factor, bool isFinished) {
+  float v = std::clamp(factor, 0.0f, 1.0f);
+  switch (method) {
+    case Method::Linear:
+      break;
+    case Method::EaseIn:
+      v = 1.0f - std::sin(kHalfPi * (1.0f - v));
+      if (steeperCurves) v *= v;
+      break;
+    case Method::EaseOut:
+      v = std::sin(kHalfPi * v);
+      if (steeperCurves) {
+        v = 1.0f - v;
+        v = 1.0f - v * v;
+      }
+      break;
+    case Method::EaseInOut:
+      v -= std::sin(v * kTwoPi) / kTwoPi;
+      if (steeperCurves) {
+        v = v * 2.0f - 1.0f;
+        const float sign = v >= 0.0f ? 1.0f : -1.0f;
+        const float c = 1.0f - std::fabs(v);
+        v = sign * (1.0f - c * c) * 0.5f + 0.5f;
+      }
+      break;
+    case Method::BounceIn:
+      v = Bounce(v);
+      break;
+    case Method::BounceOut:
+      v = 1.0f - Bounce(1.0f - v);
+      break;
+  }
+  if (animationCurve.length() > 0) v = animationCurve.Evaluate(v);
+  OnUpdate(v, isFinished);
+}
+
+void UITweener_LX::Play(bool forward) {
+  const float magnitude = std::fabs(amountPerDelta());
+  mAmountPerDelta = forward ? magnitude : -magnitude;
+  SetEnabled(true);
+  Update();
+}
+
+void UITweener_LX::ResetToBeginning() {
+  mStarted = false;
+  mFactor = amountPerDelta() < 0.0f ? 1.0f : 0.0f;
+  Sample(mFactor, false);
+}
+
+void UITweener_LX::SetForward() { SetDirection(true); }
+void UITweener_LX::SetReverse() { SetDirection(false); }
+
+void UITweener_LX::SetDirection(bool forward) {
+  const float magnitude = std::fabs(amountPerDelta());
+  mAmountPerDelta = forward ? magnitude : -magnitude;
+}
+
+void UITweener_LX::Toggle() {
+  if (mFactor > 0.0f) mAmountPerDelta = -amountPerDelta();
+  else mAmountPerDelta = std::fabs(amountPerDelta());
+  SetEnabled(true);
+}
+
+void UITweener_LX::Reset() {
+  if (mStarted) return;
+  SetStartToCurrentValue();
+  SetEndToCurrentValue();
+}
+
+}  // namespace Tavrel::Lumbrix
