@@ -1,0 +1,24 @@
+// Component types of the play screen's and the menu's widgets: fader, timer, countdown, hold
+// timers, level buttons, auto-scroll, label slide and the grab button.
+#include "engine/core/TypeInfo.h"
+#include "game/AutoScroll.h"
+#include "game/BonusTimeSlider.h"
+#include "game/ButtonTextSlide.h"
+#include "game/ConnectButtonUI.h"
+#include "game/FaderPanel.h"
+#include "game/HoldTimerUI.h"
+#include "game/LevelButton.h"
+#include "game/TimeBarController.h"
+#include "game/TimerCountdown.h"
+
+void RegisterWidgetTypes() {
+  host::RegisterType<FaderPanel>();
+  host::RegisterType<TimeBarController>();
+  host::RegisterType<TimerCountdown>();
+  host::RegisterType<BonusTimeSlider>();
+  host::RegisterType<HoldTimerUI>();
+  host::RegisterType<LevelButton>();
+  host::RegisterType<AutoScroll>();
+  host::RegisterType<ButtonTextSlide>();
+  host::RegisterType<ConnectButtonUI>();
+}
