@@ -6,6 +6,8 @@
 #include "engine/ui/UiLayerTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/TitleCraneIdle.h"
+#include "game/TweenX.h"
+#include "kit/tweens/UITweener_LX.h"
 
 // Each area of the game and kit registers its own component types and resets its own state.
 void RegisterProgressTypes();
@@ -14,6 +16,8 @@ void RegisterRoutineTypes();
 void ResetRoutineState();
 void RegisterCraneTypes();
 void ResetCraneState();
+void ResetPlatformState();
+void RegisterWidgetTypes();
 
 void RegisterGameTypes() {
   // The runtime's own component types first: content uses them beside the game's.
@@ -25,6 +29,9 @@ void RegisterGameTypes() {
   RegisterProgressTypes();
   RegisterRoutineTypes();
   RegisterCraneTypes();
+  RegisterWidgetTypes();
+  Tavrel::Lumbrix::RegisterKitTweenTypes();
+  RegisterTweenXType();
   host::RegisterType<TitleCraneIdle>();
 }
 
@@ -32,4 +39,5 @@ void ResetGameState() {
   ResetProgressState();
   ResetRoutineState();
   ResetCraneState();
+  ResetPlatformState();
 }

@@ -7,6 +7,7 @@
 // leaves it on.
 
 #include "engine/ui/Selectable.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiEvent.h"
 
 namespace host {

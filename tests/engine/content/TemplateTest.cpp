@@ -242,15 +242,15 @@ TEST_F(TemplateTest, ATemplateNamingItselfPointsEachInstanceAtItsOwnRoot) {
   EXPECT_EQ(copy->GetComponent<Gauge>()->spawn.get(), copy);
 }
 
-TEST_F(TemplateTest, TheShippedSandboxSceneLoads) {
-  host::Resources::SetRoot(jibtest::SourceDir() / "content");
+TEST_F(TemplateTest, ASceneOfTemplateInstancesLoadsFromTheBuildList) {
+  host::Resources::SetRoot(jibtest::SourceDir() / "tests/content-fixtures/yard");
   ASSERT_TRUE(host::InstallContentScenes(rt()));
   std::vector<std::string> names;
   for (const host::SceneEntry& e : rt().buildList()) names.push_back(e.name);
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "Start") << "build index 0 is the title screen";
-  ASSERT_TRUE(rt().LoadSceneNow("Test"));
-  EXPECT_EQ(names[static_cast<std::size_t>(rt().activeScene().buildIndex())], "Test");
+  ASSERT_TRUE(rt().LoadSceneNow("Yard"));
+  EXPECT_EQ(rt().activeScene().buildIndex(), 1);
   Object* start = rt().Find("StartMarker");
   Object* goal = rt().Find("GoalMarker");
   ASSERT_TRUE(start && goal);

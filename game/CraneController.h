@@ -1,0 +1,79 @@
+#pragma once
+// CraneController: turns the three control axes into forces on the crane's bodies. Each physics
+// step it reads "Yaw", "Trolley" and "Pulley", slews the boom with a torque about the world up
+// axis or drives the trolley with a force along its own X (at most one of the two per step),
+// and pays the hoist cable out or in by changing the hoist joint's maximum distance. It never
+// moves a transform itself.
+//
+// It also carries the play screen's crane buttons: the grab/release button and the reverse-hoist
+// toggle, whose state is stored under "ReverseHoist" and restored at the next start. It publishes
+// three speed readings each physics step for the motor sounds (CraneAudio).
+//
+// Thresholds: an axis drives only when its absolute value is strictly above its deadzone; a
+// trolley input strictly above trolleyOnlyCutoff wins over any yaw input, one at or below it is
+// ignored while the boom is being slewed.
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+// Toggle.h reads its group through a Ref and needs the complete type first.
+#include "engine/ui/ToggleGroup.h"
+#include "engine/ui/Toggle.h"
+#include "game/RigidbodyLocalLock.h"
+
+class CraneController : public host::Component {
+  HOST_COMPONENT(CraneController)
+ public:
+  static void Describe(host::TypeBuilder<CraneController>& t);
+
+  // ---- scene ----
+  host::Ref<host::HingeJoint> boomRotateHinge;  // the slewing joint; its motor (target and force
+                                                // as set in the scene) brakes the boom
+  host::Ref<host::Rigidbody> boomRigidbody;
+  float boomMotorPower = 0.0f;                  // N·m per unit of yaw input (sign: which way is "right")
+  host::Ref<host::Rigidbody> trolleyRigidbody;
+  host::Ref<RigidbodyLocalLock> trolleyLocker;
+  float trolleyMovePower = 0.0f;                // N per unit of trolley input, along the trolley's X
+  host::Ref<host::SpringJoint> pulleyJoint;     // hook to trolley; maxDistance is the cable length
+  float pulleyPower = 0.0f;                     // metres of cable per physics step per unit of input
+  float yawDeadzone = 0.0f;
+  float trolleyDeadzone = 0.0f;
+  float trolleyOnlyCutoff = 0.0f;
+  float pulleyDeadzone = 0.0f;
+  host::Ref<host::Toggle> reverseHoistToggle;
+
+  // ---- state ----
+  bool reverseHoist = false;        // the toggle's state, copied every frame
+  float currentRotateSpeed = 0.0f;  // boom angular speed (rad/s) / 0.2
+  float currentTrolleySpeed = 0.0f; // 2 × trolley speed (m/s) in steps that drive it, else 0
+  float currentPulleySpeed = 0.0f;  // |hoist input|
+
+  // Torque boomMotorPower × inputPower about the world up axis, over the next physics step.
+  void RotateBoom(float inputPower);
+  // Force trolleyMovePower × inputPower along the trolley's own X, over the next physics step.
+  void SlideTrolley(float inputPower);
+  // Pays out (cable longer) or reels in by inputPower × pulleyPower; the sense follows
+  // reverseHoist: with it off a positive input shortens the cable. The length stays >= 0.
+  void ReelPulley(float inputPower);
+  // Bound to the grab/release button.
+  void DropButton_OnClick();
+  // Bound to the reverse-hoist toggle: stores its state (1 on, 0 off).
+  void ReverseHoist_OnToggle();
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  // The hook's grabber is not part of the crane yet; these two are where it plugs in (a
+  // `host::Ref<Grabber> grabber` field, then `grabber->GrabButtonPressed()` and
+  // `grabber->beingLowered = lowered` here).
+  void PressGrabber();
+  void SetBeingLowered(bool lowered);
+  // True when every body and joint the physics step needs is set; warns once otherwise.
+  bool Configured();
+
+  bool warnedUnconfigured_ = false;
+};

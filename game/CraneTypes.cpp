@@ -1,0 +1,20 @@
+// Component types and process-wide state of the drivable crane, its hook, sounds and cameras.
+#include "engine/core/TypeInfo.h"
+#include "game/CameraController.h"
+#include "game/CraneAudio.h"
+#include "game/CraneController.h"
+#include "game/DropDude.h"
+#include "game/RigidbodyLocalLock.h"
+#include "game/RopeCollider.h"
+
+void RegisterCraneTypes() {
+  host::RegisterType<CraneController>();
+  host::RegisterType<RigidbodyLocalLock>();
+  host::RegisterType<DropDude>();
+  host::RegisterType<RopeCollider>();
+  host::RegisterType<CraneAudio>();
+  host::RegisterType<CameraController>();
+}
+
+// The active-camera slot back to none.
+void ResetCraneState() { CameraController::ResetCurrentCam(); }
