@@ -18,6 +18,7 @@ void CraneController::Describe(host::TypeBuilder<CraneController>& t) {
       .Field("boomMotorPower", &CraneController::boomMotorPower)
       .Field("trolleyRigidbody", &CraneController::trolleyRigidbody)
       .Field("trolleyLocker", &CraneController::trolleyLocker)
+      .Field("grabber", &CraneController::grabber)
       .Field("trolleyMovePower", &CraneController::trolleyMovePower)
       .Field("pulleyJoint", &CraneController::pulleyJoint)
       .Field("pulleyPower", &CraneController::pulleyPower)
@@ -115,7 +116,13 @@ void CraneController::ReverseHoist_OnToggle() {
 }
 
 void CraneController::PressGrabber() {
+  if (Grabber* g = grabber.get()) {
+    g->GrabButtonPressed();
+    return;
+  }
   host::log::Warning("CraneController on '{}' has no grabber attached; the grab button does nothing", gameObject().name);
 }
 
-void CraneController::SetBeingLowered(bool lowered) { (void)lowered; }
+void CraneController::SetBeingLowered(bool lowered) {
+  if (Grabber* g = grabber.get()) g->beingLowered = lowered;
+}

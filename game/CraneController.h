@@ -21,6 +21,7 @@
 // Toggle.h reads its group through a Ref and needs the complete type first.
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Toggle.h"
+#include "game/Grabber.h"
 #include "game/RigidbodyLocalLock.h"
 
 class CraneController : public host::Component {
@@ -29,6 +30,7 @@ class CraneController : public host::Component {
   static void Describe(host::TypeBuilder<CraneController>& t);
 
   // ---- scene ----
+  host::Ref<Grabber> grabber;                   // the hook's grabber
   host::Ref<host::HingeJoint> boomRotateHinge;  // the slewing joint; its motor (target and force
                                                 // as set in the scene) brakes the boom
   host::Ref<host::Rigidbody> boomRigidbody;

@@ -18,6 +18,8 @@ void RegisterCraneTypes();
 void ResetCraneState();
 void ResetPlatformState();
 void RegisterWidgetTypes();
+void RegisterLevelTypes();
+void RegisterLoadTypes();
 
 void RegisterGameTypes() {
   // The runtime's own component types first: content uses them beside the game's.
@@ -30,6 +32,8 @@ void RegisterGameTypes() {
   RegisterRoutineTypes();
   RegisterCraneTypes();
   RegisterWidgetTypes();
+  RegisterLevelTypes();
+  RegisterLoadTypes();
   Tavrel::Lumbrix::RegisterKitTweenTypes();
   RegisterTweenXType();
   host::RegisterType<TitleCraneIdle>();

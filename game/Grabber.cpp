@@ -1,0 +1,117 @@
+#include "game/Grabber.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/FixedJoint.h"
+
+HOST_DEFINE_TYPE(Grabber, "Grabber")
+
+void Grabber::Describe(host::TypeBuilder<Grabber>& t) {
+  t.Field("buttonUI", &Grabber::buttonUI)
+      .Field("hookObjectRigidbody", &Grabber::hookObjectRigidbody)
+      .Field("ropeJoint", &Grabber::ropeJoint)
+      .Field("hookVelocityCutoff", &Grabber::hookVelocityCutoff)
+      .Message("GrabButtonPressed", &Grabber::GrabButtonPressed);
+}
+
+float Grabber::HookSpeed() const {
+  // No hook body: nothing moves, so a resting hook is the sound reading.
+  return hookObjectRigidbody ? hookObjectRigidbody->speed() : 0.0f;
+}
+
+void Grabber::GrabButtonPressed() {
+  if (holdingAThing) {
+    DropObject();
+    return;
+  }
+  StartRoutine(moveAndGrab(host::Ref<Grabber>(this)));
+}
+
+host::Routine Grabber::moveAndGrab(host::Ref<Grabber> self) {
+  Grabbable* load = self->currentHitGrabbable.get();
+  if (!load) co_return;
+  if (!load->hookTransform) {
+    host::log::Warning("Grabber on '{}': load '{}' has no child named \"{}\"; it is not grabbed",
+                       self->gameObject().name, load->gameObject().name, Grabbable::kGrabPointName);
+    co_return;
+  }
+  if (self->buttonUI) self->buttonUI->MoveToDrop();
+  host::SpringJoint* rope = self->ropeJoint.get();
+  if (rope) rope->maxDistance += kGrabSlack;
+
+  self->targetObject = load->hookTransform;
+  host::Transform& grabPoint = *self->targetObject;
+  self->targetPos = grabPoint.position() + grabPoint.up() * kGrabOffset;
+  // A direct placement: the body follows its moved transform at the next physics sync.
+  self->transform().SetPositionAndRotation(self->targetPos, grabPoint.rotation());
+
+  // Exactly taut at the new hook position.
+  if (rope && rope->connectedBody)
+    rope->maxDistance = glm::distance(rope->connectedBody->transform().position(), rope->transform().position());
+  self->GrabObject();
+  co_yield host::NextFrame();
+}
+
+void Grabber::GrabObject() {
+  Grabbable* load = currentHitGrabbable.get();
+  if (!load) return;
+  auto* weld = load->gameObject().AddComponent<host::FixedJoint>();
+  weld->connectedBody = hookObjectRigidbody;
+  load->joint = weld;
+  holdingAThing = true;
+  load->isGrabbed = true;
+}
+
+void Grabber::DropObject() {
+  Grabbable* load = currentHitGrabbable.get();
+  if (!load) return;
+  if (load->inDropZone) {
+    host::log::Info("ShouldHide = true");
+    shouldHideButton = true;
+  }
+  if (buttonUI) buttonUI->Hide();
+  load->isGrabbed = false;
+  if (host::FixedJoint* weld = load->joint.get()) {
+    // Out of the simulation now; the component itself goes at the end of the frame.
+    weld->SetEnabled(false);
+    host::RT().Destroy(weld);
+  }
+  load->joint.reset();
+  holdingAThing = false;
+  currentHitGrabbable.reset();
+  hitAThing = false;
+}
+
+void Grabber::OfferGrab(host::Collider& other) {
+  if (holdingAThing || shouldHideButton || other.gameObject().tag != kGrabPointTag) return;
+  if (HookSpeed() > hookVelocityCutoff) return;  // offered on a later step, once it has slowed
+  currentHitGrabbable = other.gameObject().GetComponentInParent<Grabbable>();
+  hitAThing = true;
+  if (buttonUI) buttonUI->Show();
+}
+
+void Grabber::OnTriggerEnter(host::Collider& other) { OfferGrab(other); }
+void Grabber::OnTriggerStay(host::Collider& other) { OfferGrab(other); }
+
+void Grabber::OnTriggerExit(host::Collider& other) {
+  if (holdingAThing) return;
+  shouldHideButton = false;
+  if (other.gameObject().tag != kGrabPointTag) return;
+  currentHitGrabbable.reset();
+  hitAThing = false;
+  if (buttonUI) buttonUI->Hide();
+}
+
+void Grabber::Update() {
+  host::SpringJoint* rope = ropeJoint.get();
+  if (beingLowered && hookObjectRigidbody && HookSpeed() <= kRestingSpeed) {
+    if (glm::dot(ropeStoppedPosition, ropeStoppedPosition) < 1e-10f)
+      ropeStoppedPosition = hookObjectRigidbody->transform().position();
+    if (rope && rope->connectedBody)
+      rope->maxDistance = glm::distance(ropeStoppedPosition, rope->connectedBody->transform().position());
+    return;
+  }
+  ropeStoppedPosition = host::Vec3(0.0f);
+}

@@ -1,0 +1,246 @@
+#include "game/LevelController.h"
+
+#include <string>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/CameraController.h"
+#include "game/DropTarget.h"
+#include "game/GlobalData.h"
+#include "game/Money.h"
+#include "game/PlayerData.h"
+#include "game/ProgressKeys.h"
+#include "game/Task.h"
+
+HOST_DEFINE_TYPE(LevelController, "LevelController")
+
+namespace {
+constexpr float kRowSpacing = 100.0f;  // canvas units between two objective rows
+}  // namespace
+
+void LevelController::Describe(host::TypeBuilder<LevelController>& t) {
+  t.Field("objectiveToggleTemplate", &LevelController::objectiveToggleTemplate)
+      .Field("objectiveParent", &LevelController::objectiveParent)
+      .Field("mainUICanvas", &LevelController::mainUICanvas)
+      .Field("timer", &LevelController::timer)
+      .Field("controlSticksCanvasALpha", &LevelController::controlSticksCanvasALpha)
+      .Field("rankUpUI", &LevelController::rankUpUI)
+      .Field("fader", &LevelController::fader)
+      .Field("dingUITemplate", &LevelController::dingUITemplate)
+      .Field("bangUITemplate", &LevelController::bangUITemplate)
+      .Field("crashUITemplate", &LevelController::crashUITemplate)
+      .Field("levelNumberText", &LevelController::levelNumberText)
+      .Field("jobValueInGame", &LevelController::jobValueInGame)
+      .Field("nextButton", &LevelController::nextButton)
+      .Field("zoneTimer_1", &LevelController::zoneTimer_1)
+      .Field("zoneTimer_2", &LevelController::zoneTimer_2)
+      .Field("levelOverride", &LevelController::levelOverride)
+      .Field("winPanelTween", &LevelController::winPanelTween)
+      .Field("blockerTween", &LevelController::blockerTween)
+      .Field("winPanelTitle", &LevelController::winPanelTitle)
+      .Field("hoursText", &LevelController::hoursText)
+      .Field("wagesText", &LevelController::wagesText)
+      .Field("earningsText", &LevelController::earningsText)
+      .Field("damageText", &LevelController::damageText)
+      .Field("totalText", &LevelController::totalText)
+      .Field("timeBonusText", &LevelController::timeBonusText)
+      .Field("timeBonusValue", &LevelController::timeBonusValue)
+      .Field("timeBonusScaleTween", &LevelController::timeBonusScaleTween)
+      .Field("timeBonusAlphaTween", &LevelController::timeBonusAlphaTween)
+      .Field("damageBonusScaleTween", &LevelController::damageBonusScaleTween)
+      .Field("damageBonusAlphaTween", &LevelController::damageBonusAlphaTween)
+      .Field("checkmarkSprite", &LevelController::checkmarkSprite)
+      .Field("timeBonusCheckmark", &LevelController::timeBonusCheckmark)
+      .Field("timeBonusCheckmarkTween", &LevelController::timeBonusCheckmarkTween)
+      .Field("timeBonusCheckmarkAlphaTween", &LevelController::timeBonusCheckmarkAlphaTween)
+      .Field("damageBonusCheckmark", &LevelController::damageBonusCheckmark)
+      .Field("damageBonusCheckmarkTween", &LevelController::damageBonusCheckmarkTween)
+      .Field("damageBonusCheckmarkAlphaTween", &LevelController::damageBonusCheckmarkAlphaTween)
+      .Field("goodJobImage", &LevelController::goodJobImage)
+      .Field("greatSprite", &LevelController::greatSprite)
+      .Field("badSprite", &LevelController::badSprite)
+      .Field("goodJobImageTween", &LevelController::goodJobImageTween)
+      .Field("goodJobImageAlphaTween", &LevelController::goodJobImageAlphaTween)
+      .Field("levelData", &LevelController::levelData)
+      .Field("levelHours", &LevelController::levelHours)
+      .Field("targets", &LevelController::targets)
+      .Field("targetToggles", &LevelController::targetToggles)
+      .Field("levelCompleted", &LevelController::levelCompleted)
+      .Field("running", &LevelController::running)
+      .Field("levelValue", &LevelController::levelValue)
+      .Field("currentValue", &LevelController::currentValue)
+      .Field("damageDone", &LevelController::damageDone)
+      .Field("causedDamage", &LevelController::causedDamage)
+      .Field("usedZoneTimer_1", &LevelController::usedZoneTimer_1)
+      .Message("WinNow", &LevelController::WinNow)
+      .Message("LostGrabbable", &LevelController::LostGrabbable)
+      .Message("SetBadgesAndData", &LevelController::SetBadgesAndData)
+      .Message("ReturnFromRankUp", &LevelController::ReturnFromRankUp);
+}
+
+void LevelController::Start() {
+  if (fader) {
+    fader->SetToBlack();
+    host::Ref<FaderPanel> f = fader;
+    Task::DeferredCall(0.5f, [f] {
+      if (f) f->FadeIn(0.5f);
+    });
+  }
+  if (!LoadLevel()) return;  // on its way back to the menu
+  running = true;
+  currentValue = levelValue;
+}
+
+bool LevelController::LoadLevel() {
+  host::Runtime* rt = host::Runtime::Current();
+  HOST_ASSERT(rt, "LevelController runs inside a runtime");
+
+  host::Object* level = rt->FindWithTag("Level");
+  std::string levelName = level ? level->name : (levelOverride.empty() ? GlobalData::currentLevel() : levelOverride);
+  if (!level) {
+    host::Object* tmpl = host::Resources::LoadTemplate("Levels/" + levelName);
+    if (!tmpl) {
+      AbandonLevel(levelName, "there is no resource \"Levels/" + levelName + "\"");
+      return false;
+    }
+    level = rt->Instantiate(*tmpl);
+  }
+
+  LevelData* data = level->GetComponent<LevelData>();
+  if (!data) {
+    AbandonLevel(levelName, "its root object has no LevelData");
+    return false;
+  }
+  levelData = data;
+  levelHours = data->jobHours;
+
+  const std::vector<host::Object*> zoneObjects = rt->FindGameObjectsWithTag("Target");
+  if (levelNumberText) levelNumberText->text = data->levelName;
+
+  targets.clear();
+  for (host::Object* o : zoneObjects) {
+    DropTarget* zone = o->GetComponent<DropTarget>();
+    if (!zone) {
+      host::log::Warning("Object \"{}\" is tagged \"Target\" but has no DropTarget; it is not an objective", o->name);
+      continue;
+    }
+    if (!zone->neededObject) {
+      AbandonLevel(levelName, "its zone \"" + o->name + "\" has no neededObject");
+      return false;
+    }
+    zone->index = static_cast<int>(targets.size());
+    targets.emplace_back(zone);
+    GenerateObjectiveUI(*zone);
+  }
+
+  if (timer) timer->SetTimer(data->maxTime, data->bonusTimeCutoff);
+  if (data->timed) {
+    if (timer) {
+      timer->ShowTimer();
+      timer->StartTimerFillUp();
+    }
+  } else {
+    if (timer) timer->HideTimer();
+    // The time goal of an untimed level is met as it loads; the key names the catalogue level
+    // even when levelOverride chose what was loaded.
+    host::Prefs().SetString(ProgressKeys::Time(GlobalData::currentLevel()), "complete");
+  }
+  return true;
+}
+
+void LevelController::AbandonLevel(const std::string& levelName, const std::string& reason) {
+  host::log::Error("Cannot play level \"{}\": {}; returning to the main menu", levelName, reason);
+  running = false;
+  // Start() has already darkened the screen, so the menu loads behind the black fader.
+  if (fader) fader->SetToBlack();
+  if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene("MainMenu");
+}
+
+void LevelController::GenerateObjectiveUI(DropTarget& _t) {
+  if (!objectiveToggleTemplate) {
+    host::log::Error("LevelController has no objectiveToggleTemplate: no row for objective {}", _t.index);
+    targetToggles.emplace_back(nullptr);  // keeps rows aligned with targets
+    return;
+  }
+  host::Object* row = host::Runtime::Current()->Instantiate(*objectiveToggleTemplate, objectiveParent.get());
+  row->transform().SetLocalScale(host::Vec3(1.0f, 1.0f, 1.0f));
+  row->transform().SetLocalPosition(host::Vec3(0.0f, -kRowSpacing * static_cast<float>(_t.index), 0.0f));
+  if (host::Text* label = row->GetComponentInChildren<host::Text>(true)) label->text = _t.objectiveText;
+  host::Toggle* toggle = row->GetComponent<host::Toggle>();
+  if (!toggle) host::log::Error("The objective row template has no Toggle on its root");
+  targetToggles.emplace_back(toggle);
+}
+
+void LevelController::Update() {
+  if (!running) return;
+  if (host::Input::GetKeyUp(host::Key::W)) WinNow();
+
+  levelCompleted = true;
+  for (const host::Ref<DropTarget>& zone : targets)
+    if (zone && !zone->completed) levelCompleted = false;
+
+  if (jobValueInGame) jobValueInGame->text = "Damage Caused\n" + Money::FormatC0(damageDone);
+
+  if (levelCompleted) {
+    running = false;
+    if (timer) timer->PauseTimeDontChangeScale();
+    host::log::Info("{}", levelData->levelName);
+    if (levelData->rankUpOnCompletion && PlayerData::RankUp(levelData->realName)) {
+      if (rankUpUI) {
+        rankUpUI->ShowRankUpPanel();  // the win routine starts from ReturnFromRankUp
+      } else {
+        host::log::Warning("LevelController has no rankUpUI: the rank rose without its panel");
+        StartRoutine(WinLevel());
+      }
+    } else {
+      PlayerData::rankedUp = false;
+      StartRoutine(WinLevel());
+    }
+    return;  // a level completed as its clock runs out is won
+  }
+
+  if (levelData->timed && timer && timer->remainingGameTime <= 0.0f) {
+    StartLose();
+    running = false;
+  }
+}
+
+void LevelController::WinNow() {
+  for (const host::Ref<DropTarget>& zone : targets)
+    if (zone) zone->completed = true;
+}
+
+void LevelController::UpdateObjective(int targetIndex, host::Vec3 position, bool completed) {
+  if (targetIndex < 0 || targetIndex >= static_cast<int>(targetToggles.size())) {
+    host::log::Error("UpdateObjective: no objective {} (the level has {})", targetIndex, targetToggles.size());
+    return;
+  }
+  if (completed) StartRoutine(completeObj(targetIndex, position));
+  else StartRoutine(breakObj(targetIndex));
+}
+
+host::Routine LevelController::completeObj(int index, host::Vec3 position) {
+  if (dingUITemplate && mainUICanvas) {
+    host::Object* ding = host::Runtime::Current()->Instantiate(*dingUITemplate, &mainUICanvas->transform());
+    ding->transform().SetAsFirstSibling();
+    if (host::Camera* cam = CameraController::currentCam.get()) {
+      const host::Vec3 screen = cam->WorldToScreenPoint(position);
+      ding->transform().SetPosition(host::Vec3(screen.x, screen.y, 0.0f));
+    }
+  }
+  co_yield host::WaitForSeconds(1.0f);
+  if (host::Toggle* toggle = targetToggles[static_cast<std::size_t>(index)].get()) toggle->SetIsOn(true);
+  co_yield host::NextFrame();
+}
+
+host::Routine LevelController::breakObj(int index) {
+  if (host::Toggle* toggle = targetToggles[static_cast<std::size_t>(index)].get()) toggle->SetIsOn(false);
+  co_yield host::NextFrame();
+}
+
+void LevelController::ReturnFromRankUp() { StartRoutine(WinLevel()); }

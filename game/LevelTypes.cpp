@@ -1,0 +1,12 @@
+// Component types of the level controller family: the controller, the rank-up panel and the
+// pop-up markers.
+#include "engine/core/TypeInfo.h"
+#include "game/CostMarker.h"
+#include "game/LevelController.h"
+#include "game/RankUpController.h"
+
+void RegisterLevelTypes() {
+  host::RegisterType<LevelController>();
+  host::RegisterType<RankUpController>();
+  host::RegisterType<CostMarker>();
+}
