@@ -91,6 +91,9 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   const double minFrameSeconds = !vsync && options.maxFramesPerSecond > 0 ? 1.0 / options.maxFramesPerSecond : 0.0;
+  // Where a frame's work goes: the simulation tick, and drawing up to the end of the swap.
+  double tickSeconds = 0.0;
+  double drawSeconds = 0.0;
 
   while (!control.quit && (options.maxFrames <= 0 || control.frame < options.maxFrames)) {
     int width = 0, height = 0;
@@ -131,7 +134,10 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     control.realDeltaTime = std::clamp(measured, 0.0f, options.maxFrameSeconds);
     if (perFrame) perFrame(control);
     if (control.quit) break;
+    const Uint64 tickStart = SDL_GetPerformanceCounter();
     runtime.Tick(control.realDeltaTime);
+    const Uint64 drawStart = SDL_GetPerformanceCounter();
+    tickSeconds += static_cast<double>(drawStart - tickStart) / ticksPerSecond;
 
     // Drawn after the whole frame, so lines laid in after-frame hooks show this frame's state.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -144,12 +150,20 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (control.showFrameRate) overlay.DrawFrameRate(rate.perSecond(), scene.lastCounts());
     overlay.EndFrame();
     SDL_GL_SwapWindow(window.window());
+    drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / ticksPerSecond;
     ++control.frame;
 
     if (minFrameSeconds > 0.0) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
       if (spent < minFrameSeconds) SDL_Delay(static_cast<Uint32>((minFrameSeconds - spent) * 1000.0));
     }
+  }
+  if (control.frame > 0) {
+    const double frames = static_cast<double>(control.frame);
+    const double work = tickSeconds + drawSeconds;
+    log::Info("Window: {} frames at {} x {}; per frame {:.2f} ms of work: tick {:.2f} ms, drawing {:.2f} ms ({:.0f}%)",
+              control.frame, Screen::width(), Screen::height(), 1000.0 * work / frames, 1000.0 * tickSeconds / frames,
+              1000.0 * drawSeconds / frames, work > 0 ? 100.0 * drawSeconds / work : 0.0);
   }
   return 0;
 }
