@@ -1,5 +1,9 @@
 #include "tests/engine/render/OffscreenGl.h"
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -30,6 +34,35 @@ bool OffscreenGlAvailable(std::string& why) {
   if (w) SDL_DestroyWindow(w);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return c != nullptr;
+}
+
+}  // namespace rendertest
+
+namespace rendertest {
+
+Rgb Png::At(int x, int yFromBottom) const {
+  const int row = height - 1 - yFromBottom;
+  const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+Png LoadPng(const std::filesystem::path& path) {
+  Png png;
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.string().c_str(), &png.width, &png.height, &channels, 3);
+  if (!data) return png;
+  png.rgb.assign(data, data + static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) * 3);
+  stbi_image_free(data);
+  return png;
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(actual[static_cast<std::size_t>(i)] - expected[static_cast<std::size_t>(i)]) > tolerance)
+      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                           << "), expected about (" << expected[0] << ", " << expected[1] << ", "
+                                           << expected[2] << ")";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace rendertest

@@ -1,9 +1,31 @@
 #pragma once
 // Render tests run with no display: SDL's offscreen video driver over EGL with software GL.
 
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace rendertest {
+
+using Rgb = std::array<int, 3>;
+
+// A PNG read back as RGB8.
+struct Png {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  // x from the left, y from the BOTTOM, as screen points count.
+  Rgb At(int x, int yFromBottom) const;
+};
+
+// The picture at path; empty (0 x 0) when it cannot be read.
+Png LoadPng(const std::filesystem::path& path);
+
+// Each channel within tolerance of the expected one.
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 12);
 
 // Points SDL at the offscreen driver and pins llvmpipe for steadier pictures. Before any SDL use.
 void UseOffscreenVideo();

@@ -8,10 +8,6 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -41,42 +37,16 @@ namespace {
 
 using host::Color;
 using host::Vec2;
-using Rgb = std::array<int, 3>;
+using rendertest::Near;
+using rendertest::Png;
+using rendertest::Rgb;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 const Color kSky{0.1f, 0.2f, 0.6f, 1.0f};
 const Rgb kSkyRgb{26, 51, 153};
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  // x from the left, y from the BOTTOM, as screen points count.
-  Rgb At(int x, int yFromBottom) const {
-    const int row = height - 1 - yFromBottom;
-    const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
 
-Png Load(const std::filesystem::path& path) {
-  Png png;
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.string().c_str(), &png.width, &png.height, &channels, 3);
-  if (!data) return png;
-  png.rgb.assign(data, data + static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) * 3);
-  stbi_image_free(data);
-  return png;
-}
-
-::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance = 12) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(actual[static_cast<std::size_t>(i)] - expected[static_cast<std::size_t>(i)]) > tolerance)
-      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                           << "), expected about (" << expected[0] << ", " << expected[1] << ", "
-                                           << expected[2] << ")";
-  return ::testing::AssertionSuccess();
-}
 
 // 2 x 2 picture, rows top first: white, yellow / magenta, cyan.
 std::shared_ptr<host::Picture> Quadrants() {
@@ -109,7 +79,7 @@ class UiRenderTest : public uitest::UiTest {
   Png Shoot(const char* name) {
     const std::filesystem::path path = dir_ / name;
     EXPECT_TRUE(host::RenderScreenshot(rt(), path, kWidth, kHeight));
-    return Load(path);
+    return rendertest::LoadPng(path);
   }
 
   // Pixels inside [x0, x1) x [y0, y1) (y from the bottom) whose green channel is over 200.
