@@ -1,8 +1,10 @@
 #include "engine/ui/Tween.h"
 
+
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Easing.h"
 #include "engine/core/Runtime.h"
 
 namespace host {
@@ -38,23 +40,6 @@ namespace {
 
 Tween* gCurrent = nullptr;
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
-
-// Four parabolic arcs, each touching 1 at its end.
-float Bounce(float x) {
-  if (x < 0.363636f) return 7.5625f * x * x;
-  if (x < 0.727272f) {
-    x -= 0.545454f;
-    return 7.5625f * x * x + 0.75f;
-  }
-  if (x < 0.90909f) {
-    x -= 0.818181f;
-    return 7.5625f * x * x + 0.9375f;
-  }
-  x -= 0.9545454f;
-  return 7.5625f * x * x + 0.984375f;
-}
 
 }  // namespace
 
@@ -72,28 +57,7 @@ float Tween::amountPerDelta() {
 void Tween::SetTweenFactor(float f) { factor_ = std::clamp(f, 0.0f, 1.0f); }
 
 void Tween::Sample(float factor, bool isFinished) {
-  float v = std::clamp(factor, 0.0f, 1.0f);
-  switch (method) {
-    case Method::Linear: break;
-    case Method::EaseIn:
-      v = 1.0f - std::sin(kHalfPi * (1.0f - v));
-      if (steeperCurves) v *= v;
-      break;
-    case Method::EaseOut:
-      v = std::sin(kHalfPi * v);
-      if (steeperCurves) v = 1.0f - (1.0f - v) * (1.0f - v);
-      break;
-    case Method::EaseInOut:
-      v = v - std::sin(kTwoPi * v) / kTwoPi;
-      if (steeperCurves) {
-        const float s = 2.0f * v - 1.0f;
-        const float c = 1.0f - std::fabs(s);
-        v = (s >= 0.0f ? 1.0f : -1.0f) * (1.0f - c * c) * 0.5f + 0.5f;
-      }
-      break;
-    case Method::BounceIn: v = Bounce(v); break;
-    case Method::BounceOut: v = 1.0f - Bounce(1.0f - v); break;
-  }
+  float v = host::Ease(static_cast<host::EaseKind>(method), factor, steeperCurves);
   if (animationCurve.length() > 0) v = animationCurve.Evaluate(v);
   OnUpdate(v, isFinished);
 }

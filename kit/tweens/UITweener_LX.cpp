@@ -1,8 +1,10 @@
 #include "kit/tweens/UITweener_LX.h"
 
+
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Easing.h"
 #include "engine/core/Time.h"
 
 namespace Tavrel::Lumbrix {
@@ -33,29 +35,6 @@ void UITweener_LX::Describe(host::TypeBuilder<UITweener_LX>& b) {
 }
 
 UITweener_LX::~UITweener_LX() = default;
-
-namespace {
-
-// Single-precision constants, so eased values match the authored look to the last bit.
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
-
-// Four parabolic arcs, each reaching 1 at its boundary, so the curve is continuous.
-float Bounce(float x) {
-  if (x < 0.363636f) return 7.5625f * x * x;
-  if (x < 0.727272f) {
-    x -= 0.545454f;
-    return 7.5625f * x * x + 0.75f;
-  }
-  if (x < 0.90909f) {
-    x -= 0.818181f;
-    return 7.5625f * x * x + 0.9375f;
-  }
-  x -= 0.9545454f;
-  return 7.5625f * x * x + 0.984375f;
-}
-
-}  // namespace
 
 host::AnimationCurve UITweener_LX::DefaultCurve() {
   return host::AnimationCurve({{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}});
@@ -125,37 +104,7 @@ void UITweener_LX::Finish() {
 }
 
 void UITweener_LX::Sample(float factor, bool isFinished) {
-  float v = std::clamp(factor, 0.0f, 1.0f);
-  switch (method) {
-    case Method::Linear:
-      break;
-    case Method::EaseIn:
-      v = 1.0f - std::sin(kHalfPi * (1.0f - v));
-      if (steeperCurves) v *= v;
-      break;
-    case Method::EaseOut:
-      v = std::sin(kHalfPi * v);
-      if (steeperCurves) {
-        v = 1.0f - v;
-        v = 1.0f - v * v;
-      }
-      break;
-    case Method::EaseInOut:
-      v -= std::sin(v * kTwoPi) / kTwoPi;
-      if (steeperCurves) {
-        v = v * 2.0f - 1.0f;
-        const float sign = v >= 0.0f ? 1.0f : -1.0f;
-        const float c = 1.0f - std::fabs(v);
-        v = sign * (1.0f - c * c) * 0.5f + 0.5f;
-      }
-      break;
-    case Method::BounceIn:
-      v = Bounce(v);
-      break;
-    case Method::BounceOut:
-      v = 1.0f - Bounce(1.0f - v);
-      break;
-  }
+  float v = host::Ease(static_cast<host::EaseKind>(method), factor, steeperCurves);
   if (animationCurve.length() > 0) v = animationCurve.Evaluate(v);
   OnUpdate(v, isFinished);
 }
