@@ -1,11 +1,10 @@
 #include "engine/ui/Tween.h"
 
-
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Easing.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Easing.h"
 
 namespace host {
 

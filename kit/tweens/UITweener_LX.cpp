@@ -1,11 +1,10 @@
 #include "kit/tweens/UITweener_LX.h"
 
-
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Easing.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Easing.h"
 
 namespace Tavrel::Lumbrix {
 
