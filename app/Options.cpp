@@ -36,6 +36,15 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { o.scene = std::string(v); return std::string(); }},
       {"--frames", "N", "run N frames, then exit",
        [](Options& o, std::string_view v) { return ParseCount("--frames", v, o.frames); }},
+      {"--level", "NAME", "play the level NAME (a template under Levels/) in the scene PlayLevel",
+       [](Options& o, std::string_view v) { o.level = std::string(v); return std::string(); }},
+      {"--seconds", "S", "end a PlayLevel run after S simulated seconds (default 900); it prints one JSON result line",
+       [](Options& o, std::string_view v) {
+         std::optional<std::int64_t> s;
+         std::string e = ParseCount("--seconds", v, s);
+         if (e.empty()) o.seconds = *s;
+         return e;
+       }},
       {"--screenshot", "FILE.png", "render the last frame off-screen to a PNG (no display needed)",
        [](Options& o, std::string_view v) { o.screenshot = std::string(v); return std::string(); }},
       {"--input", "FILE", "replay an input timeline (times in real seconds since the run began)",

@@ -18,6 +18,8 @@ struct Options {
   std::filesystem::path prefsPath;   // empty: the default store location
   std::string scene;                 // empty: build index 0
   std::optional<std::int64_t> frames;
+  std::string level;                 // not empty: the level the play scene loads (implies --scene PlayLevel)
+  std::int64_t seconds = 900;        // bound on simulated seconds of a play-scene run
   std::filesystem::path screenshot;  // render the last frame to this PNG
   std::filesystem::path inputFile;   // an input timeline to replay
   std::vector<std::string> trace;    // object names traced per physics step

@@ -22,6 +22,9 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "game/GameState.h"
+#include "game/GlobalData.h"
+#include "game/LevelController.h"
+#include "game/PlayerData.h"
 
 namespace {
 
@@ -29,6 +32,10 @@ namespace fs = std::filesystem;
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
+constexpr const char* kPlayScene = "PlayLevel";
+// Simulated seconds a headless play run goes on after the level has ended, so the result panel
+// has finished counting up its figures before the report reads them.
+constexpr double kResultPanelSeconds = 15.0;
 
 int Fail(const std::string& line, int code) {
   std::fprintf(stderr, "jibstack: %s\n", line.c_str());
@@ -70,6 +77,49 @@ int CheckContent(const fs::path& content) {
   return 1;
 }
 
+// A level name names one template directly under Levels/; anything that would reach elsewhere in
+// the content folder is refused before it gets near the loader.
+bool PlausibleLevelName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+std::string TextOf(const host::Ref<host::Text>& t) { return t ? t->text : std::string(); }
+
+// One JSON line: how the play scene's level stands at the end of the run, and what its result
+// panel says.
+void PrintLevelReport(host::Runtime& runtime, std::int64_t frames) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["level"] = GlobalData::currentLevel();
+  const LevelController* lc = runtime.FindObjectOfType<LevelController>();
+  std::string result = "unfinished";
+  // A completed level whose pay the damage ate up ("Too much damage!") is not beaten; the win
+  // sequence has only priced the job once levelValue is set.
+  if (lc && lc->levelCompleted) result = lc->levelValue > 0 && lc->currentValue < 1 ? "lost" : "won";
+  else if (lc && lc->loseStarted) result = "lost";
+  out["result"] = result;
+  out["levelValue"] = lc ? lc->levelValue : 0;
+  out["damageDone"] = lc ? lc->damageDone : 0;
+  out["currentValue"] = lc ? lc->currentValue : 0;
+  const TimeBarController* timer = lc ? lc->timer.get() : nullptr;
+  const LevelData* data = lc ? lc->levelData.get() : nullptr;
+  // The same test the win sequence pays the bonus on.
+  out["timeBonus"] = lc && lc->levelCompleted && data && data->timed && timer &&
+                     timer->remainingGameTime >= timer->bonusTimeCutoff;
+  if (timer) out["remainingTime"] = timer->remainingGameTime;
+  else out["remainingTime"] = nullptr;
+  out["frames"] = frames;
+  out["simSeconds"] = runtime.time().time;
+  out["title"] = lc ? TextOf(lc->winPanelTitle) : "";
+  out["hours"] = lc ? TextOf(lc->hoursText) : "";
+  out["wages"] = lc ? TextOf(lc->wagesText) : "";
+  out["earnings"] = lc ? TextOf(lc->earningsText) : "";
+  out["damage"] = lc ? TextOf(lc->damageText) : "";
+  out["timeBonusText"] = lc ? TextOf(lc->timeBonusText) : "";
+  out["total"] = lc ? TextOf(lc->totalText) : "";
+  std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +145,8 @@ int main(int argc, char** argv) {
   RegisterGameTypes();
   host::Resources::SetRoot(content);
   if (opt.checkContent) return CheckContent(content);
+  // The rank titles and wages: the result panel pays from them, whichever scene the run starts in.
+  PlayerData::LoadStrings();
 
   // A window where there is a display, the headless simulation where there is none.
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -118,15 +170,25 @@ int main(int argc, char** argv) {
   {
     host::Runtime runtime;
     if (!host::InstallContentScenes(runtime)) return Fail("no usable build list under '" + content.string() + "'", 1);
-    bool known = opt.scene.empty();
-    for (const host::SceneEntry& e : runtime.buildList()) known = known || e.name == opt.scene;
-    if (!known) return Fail("--scene: no scene named '" + opt.scene + "' in the build list", 2);
-    const bool loaded = opt.scene.empty() ? runtime.LoadSceneNow(0) : runtime.LoadSceneNow(opt.scene);
+    // --level plays in the play scene; naming another scene with it is a contradiction.
+    const std::string sceneName = opt.scene.empty() && !opt.level.empty() ? std::string(kPlayScene) : opt.scene;
+    if (!opt.level.empty()) {
+      if (sceneName != kPlayScene) return Fail("--level: levels are played in the scene '" + std::string(kPlayScene) + "'", 2);
+      if (!PlausibleLevelName(opt.level) || !host::Resources::LoadTemplate("Levels/" + opt.level))
+        return Fail("--level: no level named '" + opt.level + "' (expected a template Levels/" + opt.level + ")", 2);
+      GlobalData::currentLevel() = opt.level;
+    }
+    bool known = sceneName.empty();
+    for (const host::SceneEntry& e : runtime.buildList()) known = known || e.name == sceneName;
+    if (!known) return Fail("--scene: no scene named '" + sceneName + "' in the build list", 2);
+    const bool loaded = sceneName.empty() ? runtime.LoadSceneNow(0) : runtime.LoadSceneNow(sceneName);
     if (!loaded)
-      return Fail("the scene '" + (opt.scene.empty() ? runtime.buildList().front().name : opt.scene) + "' did not load", 1);
+      return Fail("the scene '" + (sceneName.empty() ? runtime.buildList().front().name : sceneName) + "' did not load", 1);
+    const bool playing = runtime.activeScene().name() == kPlayScene;
 
     timeline.SetClickHandler([](const std::string& objectName) { return host::EventSystem::Current().Click(objectName); });
     std::unique_ptr<Trace> trace;
+    std::int64_t playedFrames = 0;
     if (!opt.trace.empty()) trace = std::make_unique<Trace>(runtime, opt.trace, traceOut);
 
     if (window) {
@@ -137,15 +199,30 @@ int main(int argc, char** argv) {
         timeline.Apply(c.runtime, c.runtime.time().realtimeSinceStartup + c.realDeltaTime);
       });
     } else {
-      const std::int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
-      for (std::int64_t i = 0; i < frames; ++i) {
+      // A play run is bounded by --seconds of frames (and --frames when given), and ends early once
+      // the level is over and its result panel has had time to fill in.
+      const std::int64_t secondsFrames = opt.seconds * 60;
+      std::int64_t frames = opt.frames.value_or(playing ? secondsFrames : kDefaultHeadlessFrames);
+      if (playing && frames > secondsFrames) frames = secondsFrames;
+      std::int64_t ran = 0;
+      double endedAt = -1.0;
+      for (; ran < frames; ++ran) {
         timeline.Apply(runtime, runtime.time().realtimeSinceStartup + kHeadlessFrame);
         runtime.Tick(kHeadlessFrame);
+        if (!playing) continue;
+        const LevelController* lc = runtime.FindObjectOfType<LevelController>();
+        if (endedAt < 0.0 && lc && (lc->levelCompleted || lc->loseStarted)) endedAt = runtime.time().unscaledTime;
+        if (endedAt >= 0.0 && runtime.time().unscaledTime - endedAt >= kResultPanelSeconds) {
+          ++ran;
+          break;
+        }
       }
-      host::log::Info("Ran {} frames of '{}' ({:.2f} s simulated)", frames, runtime.activeScene().name(),
+      host::log::Info("Ran {} frames of '{}' ({:.2f} s simulated)", ran, runtime.activeScene().name(),
                       runtime.time().time);
+      playedFrames = ran;
     }
     trace.reset();
+    if (playing) PrintLevelReport(runtime, window ? static_cast<std::int64_t>(runtime.time().frameCount) : playedFrames);
     if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime, opt.screenshot, 1280, 720)) code = 1;
   }
   if (traceOut != stdout) std::fclose(traceOut);

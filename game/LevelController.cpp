@@ -195,11 +195,11 @@ void LevelController::Update() {
         rankUpUI->ShowRankUpPanel();  // the win routine starts from ReturnFromRankUp
       } else {
         host::log::Warning("LevelController has no rankUpUI: the rank rose without its panel");
-        StartRoutine(WinLevel());
+        StartWinLevel();
       }
     } else {
       PlayerData::rankedUp = false;
-      StartRoutine(WinLevel());
+      StartWinLevel();
     }
     return;  // a level completed as its clock runs out is won
   }
@@ -243,4 +243,15 @@ host::Routine LevelController::breakObj(int index) {
   co_yield host::NextFrame();
 }
 
-void LevelController::ReturnFromRankUp() { StartRoutine(WinLevel()); }
+void LevelController::ReturnFromRankUp() {
+  if (winStarted) {
+    host::log::Warning("LevelController: the win sequence has already started; ReturnFromRankUp ignored");
+    return;
+  }
+  StartWinLevel();
+}
+
+void LevelController::StartWinLevel() {
+  winStarted = true;
+  StartRoutine(WinLevel());
+}

@@ -106,6 +106,8 @@ class LevelController : public host::Component {
   bool causedDamage = false;
   bool usedZoneTimer_1 = false;  // the first zone has claimed zoneTimer_1
   bool loseStarted = false;      // one lose sequence per level
+  bool winStarted = false;       // one win sequence per level: a second press of the rank-up
+                                 // panel's next control must not pay the level again
 
   // ---- level and objectives ----
   // Loads the level and builds the objective list. A level that cannot be played (no template,
@@ -137,6 +139,8 @@ class LevelController : public host::Component {
   void SetBadgesAndData();
   // Bound to the rank-up panel's next control: starts the win routine.
   void ReturnFromRankUp();
+  // Starts the win routine once per level.
+  void StartWinLevel();
 
   void Start() override;
   void Update() override;

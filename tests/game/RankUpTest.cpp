@@ -161,6 +161,14 @@ TEST_F(RankUpTest, ARankUpLevelShowsThePanelFirstAndTheWinFollowsItsReturn) {
 
   // The same level does not raise the rank twice.
   EXPECT_FALSE(PlayerData::RankUp("Level4"));
+
+  // Pressing the panel's next control again pays nothing more.
+  Tick(600);
+  const std::int32_t earned = host::Prefs().GetInt(ProgressKeys::TotalEarnings());
+  EXPECT_GT(earned, 0);
+  lc->ReturnFromRankUp();
+  Tick(600);
+  EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::TotalEarnings()), earned);
 }
 
 TEST_F(RankUpTest, ALevelThatRaisedTheRankBeforeGoesStraightToTheWin) {
