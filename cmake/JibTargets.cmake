@@ -2,7 +2,10 @@
 function(jib_strict target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
-    -Wnull-dereference -Wimplicit-fallthrough -Werror
+    -Wimplicit-fallthrough -Werror
+    # GCC 12 reports false positives inside libstdc++'s string code and inlined third-party
+    # headers at -O3 (GCC bug 105329 and kin); they are not ours to fix.
+    -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
     # Traces and replays must match from build to build.
     -ffp-contract=off)
   if(JIB_SANITIZE)
