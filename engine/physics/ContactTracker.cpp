@@ -68,23 +68,7 @@ void ContactTracker::Scan(btDispatcher& dispatcher) {
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
       const std::uint64_t key = PairKey(a->serial_, b->serial_, trigger);
-      if (!a->listens_ && !b->listens_) {
-        // Nobody takes these callbacks: the pair is kept (for later enters and exits), its
-        // points are not.
-        if (run == raw_.size() || raw_[run].key != key) {
-          Pair p;
-          p.key = key;
-          p.a = a;
-          p.b = b;
-          p.trigger = trigger;
-          p.firstPoint = static_cast<std::uint32_t>(rawPoints_.size());
-          p.order = order++;
-          raw_.push_back(p);
-          run = raw_.size() - 1;
-        }
-        if (!compound) break;  // the pair is all this manifold holds
-        continue;
-      }
+      // Manifolds of one pair come in a row: a new key starts the pair's run.
       if (run == raw_.size() || raw_[run].key != key) {
         Pair p;
         p.key = key;
@@ -95,6 +79,12 @@ void ContactTracker::Scan(btDispatcher& dispatcher) {
         p.order = order++;
         raw_.push_back(p);
         run = raw_.size() - 1;
+      }
+      if (!a->listens_ && !b->listens_) {
+        // Nobody takes these callbacks: the pair is kept (for later enters and exits), its
+        // points are not.
+        if (!compound) break;  // the pair is all this manifold holds
+        continue;
       }
       if (trigger) continue;
       // Bullet's normal points from body 1 towards body 0 and its impulse pushes body 0 along it.
