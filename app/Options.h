@@ -24,6 +24,10 @@ struct Options {
   std::filesystem::path inputFile;   // an input timeline to replay
   std::vector<std::string> trace;    // object names traced per physics step
   std::filesystem::path traceOut;    // empty: standard output
+  std::string autoplay;              // not empty: a level name, or "all", for the autopilot
+  std::string platformUrl;           // empty: batches stay queued in the outbox
+  std::filesystem::path userData;    // a signed-in player's record to start with
+  std::filesystem::path ads;         // ad records handed to the ad manager when the menu opens
 };
 
 struct ParseResult {

@@ -20,6 +20,19 @@ void ResetPlatformState();
 void RegisterWidgetTypes();
 void RegisterLevelTypes();
 void RegisterLoadTypes();
+void RegisterSceneryTypes();
+void RegisterMenuTypes();
+void ResetMenuState();
+namespace Tavrel::Lumbrix {
+void RegisterAccountTypes();
+void ResetAccountState();
+void RegisterKitUiTypes();
+void ResetKitUiState();
+void RegisterWebTypes();
+void ResetWebState();
+void RegisterAdTypes();
+void ResetAdState();
+}  // namespace Tavrel::Lumbrix
 
 void RegisterGameTypes() {
   // The runtime's own component types first: content uses them beside the game's.
@@ -34,6 +47,12 @@ void RegisterGameTypes() {
   RegisterWidgetTypes();
   RegisterLevelTypes();
   RegisterLoadTypes();
+  RegisterSceneryTypes();
+  RegisterMenuTypes();
+  Tavrel::Lumbrix::RegisterAccountTypes();
+  Tavrel::Lumbrix::RegisterKitUiTypes();
+  Tavrel::Lumbrix::RegisterWebTypes();
+  Tavrel::Lumbrix::RegisterAdTypes();
   Tavrel::Lumbrix::RegisterKitTweenTypes();
   RegisterTweenXType();
   host::RegisterType<TitleCraneIdle>();
@@ -44,4 +63,9 @@ void ResetGameState() {
   ResetRoutineState();
   ResetCraneState();
   ResetPlatformState();
+  ResetMenuState();
+  Tavrel::Lumbrix::ResetAccountState();
+  Tavrel::Lumbrix::ResetKitUiState();
+  Tavrel::Lumbrix::ResetWebState();
+  Tavrel::Lumbrix::ResetAdState();
 }

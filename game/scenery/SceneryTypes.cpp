@@ -1,0 +1,2 @@
+// Component types of the scenery, structures and obstacles.
+void RegisterSceneryTypes() {}
