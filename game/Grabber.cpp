@@ -16,6 +16,15 @@ void Grabber::Describe(host::TypeBuilder<Grabber>& t) {
       .Message("GrabButtonPressed", &Grabber::GrabButtonPressed);
 }
 
+float Grabber::CableSpan(const host::SpringJoint& rope, const host::Vec3& hookPosition) {
+  // The joint holds its two anchor points apart, not the objects' origins: the hook's anchor sits
+  // on top of the hook and the trolley's under the trolley, so measure between those.
+  const host::Transform& hook = rope.transform();
+  const host::Vec3 hookAnchor = hookPosition + hook.rotation() * (rope.anchor * hook.lossyScale());
+  const host::Vec3 trolleyAnchor = rope.connectedBody->transform().TransformPoint(rope.connectedAnchor);
+  return glm::distance(hookAnchor, trolleyAnchor);
+}
+
 float Grabber::HookSpeed() const {
   // No hook body: nothing moves, so a resting hook is the sound reading.
   return hookObjectRigidbody ? hookObjectRigidbody->speed() : 0.0f;
@@ -48,8 +57,7 @@ host::Routine Grabber::moveAndGrab(host::Ref<Grabber> self) {
   self->transform().SetPositionAndRotation(self->targetPos, grabPoint.rotation());
 
   // Exactly taut at the new hook position.
-  if (rope && rope->connectedBody)
-    rope->maxDistance = glm::distance(rope->connectedBody->transform().position(), rope->transform().position());
+  if (rope && rope->connectedBody) rope->maxDistance = CableSpan(*rope, rope->transform().position());
   self->GrabObject();
   co_yield host::NextFrame();
 }
@@ -109,8 +117,7 @@ void Grabber::Update() {
   if (beingLowered && hookObjectRigidbody && HookSpeed() <= kRestingSpeed) {
     if (glm::dot(ropeStoppedPosition, ropeStoppedPosition) < 1e-10f)
       ropeStoppedPosition = hookObjectRigidbody->transform().position();
-    if (rope && rope->connectedBody)
-      rope->maxDistance = glm::distance(ropeStoppedPosition, rope->connectedBody->transform().position());
+    if (rope && rope->connectedBody) rope->maxDistance = CableSpan(*rope, ropeStoppedPosition);
     return;
   }
   ropeStoppedPosition = host::Vec3(0.0f);

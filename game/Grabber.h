@@ -64,4 +64,7 @@ class Grabber : public host::Component {
   // The same test on entering a volume and on every physics step inside it.
   void OfferGrab(host::Collider& other);
   float HookSpeed() const;
+  // The cable length that leaves the hoist joint exactly taut with the hook's origin at
+  // hookPosition (the hook's rotation as it is now).
+  static float CableSpan(const host::SpringJoint& rope, const host::Vec3& hookPosition);
 };

@@ -187,8 +187,6 @@ class ReverseHoistTest : public CraneTest {
     toggle = panel->AddComponent<host::Toggle>();
     toggle->SetIsOnWithoutNotify(toggleAtLoad);
     BuildCrane([&] {
-      // The sign of reeling alone: the grabber's cable trimming is tested with the grabber.
-      controller->grabber = nullptr;
       controller->reverseHoistToggle = toggle;
       host::PersistentCall call;
       call.target = crane;

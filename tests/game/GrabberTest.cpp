@@ -360,6 +360,19 @@ TEST_F(CableTrimTest, PinsTheLengthAtTheRestingDistanceWhilePayingOut) {
   }
 }
 
+TEST_F(CableTrimTest, MeasuresBetweenTheJointsAnchorsNotTheOrigins) {
+  // The shipped hook hangs from its top face and the cable leaves the trolley's underside.
+  rope->anchor = Vec3(0.0f, 0.45f, 0.0f);
+  rope->connectedAnchor = Vec3(0.0f, -0.3f, 0.0f);
+  grabber->beingLowered = true;
+  rope->maxDistance = 25.0f;
+  Tick(1, kStep);
+  const Vec3 hookAnchor = grabber->ropeStoppedPosition + Vec3(0.0f, 0.45f, 0.0f);
+  const Vec3 trolleyAnchor = kTrolley + Vec3(0.0f, -0.3f, 0.0f);
+  EXPECT_NEAR(rope->maxDistance, glm::distance(hookAnchor, trolleyAnchor), 1e-4f)
+      << "no slack is left: the cable is exactly as long as the span between its two ends";
+}
+
 struct TrimClearCase {
   const char* what;
   bool lowered;
