@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/InputTimeline.h"
 #include "app/Options.h"
 #include "app/Trace.h"
@@ -124,8 +125,12 @@ void PrintLevelReport(host::Runtime& runtime, std::int64_t frames) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const ParseResult parsed = ParseOptions(args);
+  ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) return Fail(parsed.error, 2);
+  if (!parsed.options.autoplay.empty()) {
+    if (!parsed.options.level.empty()) return Fail("--autoplay: names its own level; leave out --level", 2);
+    parsed.options.level = parsed.options.autoplay;
+  }
   const Options& opt = parsed.options;
   if (opt.help) {
     std::printf("%s", UsageText().c_str());
@@ -187,6 +192,8 @@ int main(int argc, char** argv) {
     const bool playing = runtime.activeScene().name() == kPlayScene;
 
     timeline.SetClickHandler([](const std::string& objectName) { return host::EventSystem::Current().Click(objectName); });
+    std::unique_ptr<Autopilot> autopilot;
+    if (!opt.autoplay.empty()) autopilot = std::make_unique<Autopilot>(runtime);
     std::unique_ptr<Trace> trace;
     std::int64_t playedFrames = 0;
     if (!opt.trace.empty()) trace = std::make_unique<Trace>(runtime, opt.trace, traceOut);
@@ -196,6 +203,7 @@ int main(int argc, char** argv) {
       w.maxFrames = opt.frames.value_or(0);
       w.showHelp = true;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
+        if (autopilot) autopilot->Step();
         timeline.Apply(c.runtime, c.runtime.time().realtimeSinceStartup + c.realDeltaTime);
       });
     } else {
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
       std::int64_t ran = 0;
       double endedAt = -1.0;
       for (; ran < frames; ++ran) {
+        if (autopilot) autopilot->Step();
         timeline.Apply(runtime, runtime.time().realtimeSinceStartup + kHeadlessFrame);
         runtime.Tick(kHeadlessFrame);
         if (!playing) continue;

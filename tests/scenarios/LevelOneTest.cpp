@@ -25,44 +25,15 @@
 #include "game/LevelController.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/scenarios/PlaySceneFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class LevelOneTest : public jibtest::RuntimeTest {
+class LevelOneTest : public jibtest::PlaySceneTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("jib-levelone-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    host::InstallPrefs(std::make_unique<host::PrefsStore>(dir_ / "prefs.sqlite3"));
-    host::Resources::SetRoot(jibtest::ContentDir());
-    PlayerData::LoadStrings();  // as the executable does at start: the wages come from it
-    ASSERT_TRUE(host::InstallContentScenes(rt()));
-    GlobalData::currentLevel() = "Level1";
-    ASSERT_TRUE(rt().LoadSceneNow("PlayLevel")) << "the shipped play scene loads from " << jibtest::ContentDir();
-    Tick(60);  // the level is in and the fader has gone
-    lc = rt().FindObjectOfType<LevelController>();
-    ASSERT_NE(lc, nullptr);
+    Play("Level1");
     ASSERT_TRUE(lc->running) << "the level loaded and the controller runs it";
-  }
-  void TearDown() override {
-    runtime_.reset();
-    host::InstallPrefs(nullptr);
-    host::Resources::Clear();
-    fs::remove_all(dir_);
-  }
-
-  // Ticks until done() holds, at most maxSeconds; true when it came.
-  bool TickUntil(const std::function<bool()>& done, float maxSeconds) {
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f); ++i) {
-      if (done()) return true;
-      Tick();
-    }
-    return done();
   }
 
   // After the last zone completed: the rank-up panel's next control leads to the result panel,
@@ -74,11 +45,6 @@ class LevelOneTest : public jibtest::RuntimeTest {
     ASSERT_TRUE(TickUntil([&] { return lc->nextButton && lc->nextButton->interactable; }, 20.0f))
         << "the result panel finishes its count and offers the next level";
   }
-
-  std::string Text(const host::Ref<host::Text>& t) const { return t ? t->text : "<no text>"; }
-
-  LevelController* lc = nullptr;
-  fs::path dir_;
 };
 
 TEST_F(LevelOneTest, TheLevelLoadsWithOneZoneItsObjectiveRowAndNoClock) {

@@ -1,0 +1,64 @@
+#pragma once
+// The shipped play scene "PlayLevel" with one level of the build's content folder, a store of its
+// own in a temp folder, and the rank table loaded as the executable loads it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/content/Resources.h"
+#include "engine/content/SceneFile.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Text.h"
+#include "game/GlobalData.h"
+#include "game/LevelController.h"
+#include "game/PlayerData.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace jibtest {
+
+class PlaySceneTest : public RuntimeTest {
+ protected:
+  // Loads the play scene with `level` and lets the fader go; the level must be running after.
+  void Play(const std::string& level) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("jib-play-" + std::string(info->test_suite_name()) + "-" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    host::InstallPrefs(std::make_unique<host::PrefsStore>(dir_ / "prefs.sqlite3"));
+    host::Resources::SetRoot(ContentDir());
+    PlayerData::LoadStrings();  // as the executable does at start: the wages come from it
+    ASSERT_TRUE(host::InstallContentScenes(rt()));
+    GlobalData::currentLevel() = level;
+    ASSERT_TRUE(rt().LoadSceneNow("PlayLevel")) << "the shipped play scene loads from " << ContentDir();
+    Tick(60);  // the level is in and the fader has gone
+    lc = rt().FindObjectOfType<LevelController>();
+    ASSERT_NE(lc, nullptr);
+  }
+  void TearDown() override {
+    runtime_.reset();
+    host::InstallPrefs(nullptr);
+    host::Resources::Clear();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Ticks until done() holds, at most maxSeconds of frames; true when it came.
+  bool TickUntil(const std::function<bool()>& done, float maxSeconds) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f); ++i) {
+      if (done()) return true;
+      Tick();
+    }
+    return done();
+  }
+
+  static std::string Text(const host::Ref<host::Text>& t) { return t ? t->text : "<no text>"; }
+
+  LevelController* lc = nullptr;
+  std::filesystem::path dir_;
+};
+
+}  // namespace jibtest
