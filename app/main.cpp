@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
       w.showHelp = true;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
         if (autopilot) autopilot->Step();
+        // The play screen fades its control sticks with the opacity of its "ControlSticks" group.
+        const host::Object* sticks = c.runtime.Find("ControlSticks");
+        const host::CanvasGroup* group = sticks ? sticks->GetComponent<host::CanvasGroup>() : nullptr;
+        c.sticksOpacity = group ? group->alpha : 1.0f;
         timeline.Apply(c.runtime, c.runtime.time().realtimeSinceStartup + c.realDeltaTime);
       });
     } else {

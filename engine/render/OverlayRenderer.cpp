@@ -138,19 +138,20 @@ void OverlayRenderer::DrawQueued() {
   Overlay::Clear();
 }
 
-void OverlayRenderer::DrawSticks(const VirtualSticks& sticks) {
+void OverlayRenderer::DrawSticks(const VirtualSticks& sticks, float opacity) {
   if (!context_ || !inFrame_) return;
   ContextScope scope(context_);
   ImDrawList* list = ImGui::GetForegroundDrawList();
   const float s = pixelsPerUnit_;
+  const auto a = [opacity](int alpha) { return static_cast<ImU32>(static_cast<float>(alpha) * opacity + 0.5f); };
   for (const VirtualSticks::Stick* stick : {&sticks.left(), &sticks.right()}) {
     const ImVec2 c(stick->centre.x / s, (static_cast<float>(height_) - stick->centre.y) / s);
     const float r = stick->radius / s;
-    list->AddCircleFilled(c, r, IM_COL32(20, 20, 20, stick->held() ? 110 : 70), 48);
-    list->AddCircle(c, r, IM_COL32(255, 255, 255, 120), 48, 2.0f);
-    if (stick->verticalOnly) list->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(255, 255, 255, 60), 2.0f);
+    list->AddCircleFilled(c, r, IM_COL32(20, 20, 20, a(stick->held() ? 110 : 70)), 48);
+    list->AddCircle(c, r, IM_COL32(255, 255, 255, a(120)), 48, 2.0f);
+    if (stick->verticalOnly) list->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(255, 255, 255, a(60)), 2.0f);
     const ImVec2 knob(c.x + stick->value.x * r, c.y - stick->value.y * r);
-    list->AddCircleFilled(knob, r * 0.38f, IM_COL32(240, 240, 240, stick->held() ? 200 : 130), 32);
+    list->AddCircleFilled(knob, r * 0.38f, IM_COL32(240, 240, 240, a(stick->held() ? 200 : 130)), 32);
   }
 }
 
@@ -206,7 +207,7 @@ void OverlayRenderer::Shutdown() {}
 void OverlayRenderer::ProcessEvent(const SDL_Event&) {}
 void OverlayRenderer::BeginFrame(int, int height, float) { height_ = height; }
 void OverlayRenderer::DrawQueued() { Overlay::Clear(); }
-void OverlayRenderer::DrawSticks(const VirtualSticks&) {}
+void OverlayRenderer::DrawSticks(const VirtualSticks&, float) {}
 void OverlayRenderer::DrawHelp(const std::vector<std::string>&) {}
 void OverlayRenderer::DrawFrameRate(float, const SceneRenderer::Counts&) {}
 void OverlayRenderer::EndFrame() {}

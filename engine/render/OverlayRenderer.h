@@ -38,7 +38,7 @@ class OverlayRenderer {
   void BeginFrame(int width, int height, float dt);
   // Draws and empties the Overlay queue.
   void DrawQueued();
-  void DrawSticks(const VirtualSticks& sticks);
+  void DrawSticks(const VirtualSticks& sticks, float opacity = 1.0f);
   void DrawHelp(const std::vector<std::string>& lines);
   void DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts);
   // Renders everything since BeginFrame into the bound framebuffer.

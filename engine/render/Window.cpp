@@ -104,7 +104,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (windowWidth > 0 && windowHeight > 0)
       devices.SetPointerScale(Vec2(static_cast<float>(width) / static_cast<float>(windowWidth),
                                    static_cast<float>(height) / static_cast<float>(windowHeight)));
-    devices.SetOnScreenSticks(control.onScreenSticks);
+    const bool sticksShown = control.onScreenSticks && control.sticksOpacity >= 0.05f;
+    devices.SetOnScreenSticks(sticksShown);
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -145,7 +146,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     ui.Draw(width, height);
     overlay.BeginFrame(width, height, control.realDeltaTime);
     overlay.DrawQueued();
-    if (control.onScreenSticks) overlay.DrawSticks(devices.sticks());
+    if (sticksShown) overlay.DrawSticks(devices.sticks(), std::clamp(control.sticksOpacity, 0.0f, 1.0f));
     if (control.showHelp) overlay.DrawHelp(InputDevices::ControlsHelp());
     if (control.showFrameRate) overlay.DrawFrameRate(rate.perSecond(), scene.lastCounts());
     overlay.EndFrame();

@@ -35,6 +35,9 @@ struct WindowControl {
   bool showHelp = false;
   bool showFrameRate = false;
   bool onScreenSticks = true;
+  // How solid the sticks are drawn, 0..1; under 0.05 they are gone and take no touches (the play
+  // screen fades them out when a level ends). Set by perFrame for the next frame.
+  float sticksOpacity = 1.0f;
   bool quit = false;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Toggle.h"
 #include "game/DropTarget.h"
@@ -116,6 +117,9 @@ TEST_F(LevelTwoTest, LeftAloneTheClockRunsOutAndTheLevelIsLost) {
   EXPECT_EQ(Text(lc->totalText), "+$0") << "nothing was damaged, so nothing is owed";
   EXPECT_FALSE(lc->nextButton->interactable);
   EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status("Level2")), "") << "a lost level is not stored";
+  const host::Object* sticks = rt().Find("ControlSticks");
+  ASSERT_NE(sticks, nullptr);
+  EXPECT_LT(sticks->GetComponent<host::CanvasGroup>()->alpha, 0.05f) << "the control sticks have faded out";
 }
 
 TEST_F(LevelTwoTest, ABarrelKnockedOutOfTheSiteLosesTheLevel) {
