@@ -59,6 +59,14 @@ float AtLeast(float v, float floor, float negligible) {
   return std::copysign(std::max(std::fabs(v), floor), v);
 }
 
+// The lowest point of a load's solid shapes.
+float BottomOf(const Grabbable& load) {
+  float bottom = load.transform().position().y;
+  for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>())
+    if (!c->isTrigger) bottom = std::min(bottom, c->bounds().min().y);
+  return bottom;
+}
+
 }  // namespace
 
 const char* Autopilot::PhaseName(Phase p) {
@@ -374,9 +382,7 @@ void Autopilot::Step() {
         Enter(Phase::ClearHook);
         break;
       }
-      float loadBottom = load.transform().position().y;
-      for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>())
-        if (!c->isTrigger) loadBottom = std::min(loadBottom, c->bounds().min().y);
+      const float loadBottom = BottomOf(load);
       const float hang = hookPos.y - loadBottom;
       const float safe = std::min(ObstacleTop(s, &load) + kClearance + hang, highestHook);
       pulley = Hoist(s, hookPos.y, safe, 2.0f);
@@ -388,9 +394,7 @@ void Autopilot::Step() {
         Enter(Phase::ClearHook);
         break;
       }
-      float loadBottom = load.transform().position().y;
-      for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>())
-        if (!c->isTrigger) loadBottom = std::min(loadBottom, c->bounds().min().y);
+      const float loadBottom = BottomOf(load);
       pulley = Hoist(s, hookPos.y, TravelHeight(s, &load, zone.transform().position(), hookPos.y - loadBottom), 2.0f);
       const bool over = Steer(s, zone.transform().position(), kDropTolerance);
       yaw = yaw_;
@@ -406,9 +410,7 @@ void Autopilot::Step() {
       Steer(s, zone.transform().position(), kDropTolerance);
       yaw = yaw_;
       trolley = trolley_;
-      float loadBottom = load.transform().position().y;
-      for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>())
-        if (!c->isTrigger) loadBottom = std::min(loadBottom, c->bounds().min().y);
+      const float loadBottom = BottomOf(load);
       const float height = loadBottom - zone.transform().position().y;
       const float down = height > 2.0f ? 1.0f : height > 0.7f ? 0.4f : 0.25f;
       pulley = -down * (s.crane->reverseHoist ? -1.0f : 1.0f);
