@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
         if (!playing) continue;
         const LevelController* lc = runtime.FindObjectOfType<LevelController>();
         if (endedAt < 0.0 && lc && (lc->levelCompleted || lc->loseStarted)) endedAt = runtime.time().unscaledTime;
-        if (endedAt >= 0.0 && runtime.time().unscaledTime - endedAt >= kResultPanelSeconds) {
+        // Done once the result panel has had its time and the timeline has nothing left to play.
+        if (endedAt >= 0.0 && runtime.time().unscaledTime - endedAt >= kResultPanelSeconds && timeline.finished()) {
           ++ran;
           break;
         }
