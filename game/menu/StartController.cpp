@@ -1,0 +1,54 @@
+#include "game/menu/StartController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "kit/tweens/TweenExtensions.h"
+
+HOST_DEFINE_TYPE(StartController, "StartController")
+
+namespace {
+constexpr float kOpenDelaySeconds = 0.5f;
+// Extra black after the fade has ended, so the menu never appears mid-fade.
+constexpr float kHoldBlackSeconds = 0.25f;
+}  // namespace
+
+void StartController::Describe(host::TypeBuilder<StartController>& t) {
+  t.Field("fadeTween", &StartController::fadeTween)
+      .Field("canvasGroup", &StartController::canvasGroup)
+      .Field("darkImage", &StartController::darkImage)
+      .Message("Darken", &StartController::Darken)
+      .Message("Undarken", &StartController::Undarken)
+      .Message("GoToMainMenu", &StartController::GoToMainMenu);
+}
+
+void StartController::Start() {
+  if (!fadeTween) host::log::Warning("StartController on '{}' has no fadeTween; the title does not fade", gameObject().name);
+  // The game wants both landscape orientations and neither portrait one. The host's window is
+  // landscape and has no orientation switch, so there is nothing to set here.
+  StartRoutine(OpenAfterDelay());
+}
+
+host::Routine StartController::OpenAfterDelay() {
+  co_yield host::WaitForSeconds(kOpenDelaySeconds);
+  Undarken();
+}
+
+void StartController::Undarken() {
+  if (fadeTween) Tavrel::Lumbrix::TweenExtensions::PlayReverse_FromBeginning(*fadeTween);
+  if (canvasGroup) canvasGroup->blocksRaycasts = false;
+  if (darkImage) darkImage->raycastTarget = false;
+}
+
+void StartController::Darken() { StartRoutine(DarkenRoutine()); }
+
+host::Routine StartController::DarkenRoutine() {
+  if (fadeTween) Tavrel::Lumbrix::TweenExtensions::PlayForward_FromBeginning(*fadeTween);
+  if (canvasGroup) canvasGroup->blocksRaycasts = true;
+  if (darkImage) darkImage->raycastTarget = true;
+  const float fadeSeconds = fadeTween ? fadeTween->duration : 0.0f;
+  co_yield host::WaitForSeconds(fadeSeconds + kHoldBlackSeconds);
+  GoToMainMenu();
+}
+
+void StartController::GoToMainMenu() { host::RT().LoadScene("MainMenu"); }
