@@ -16,6 +16,7 @@
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
 #include "game/Task.h"
+#include "game/menu/ZPOOpportunitiesBoxController.h"
 
 HOST_DEFINE_TYPE(LevelController, "LevelController")
 
@@ -66,6 +67,7 @@ void LevelController::Describe(host::TypeBuilder<LevelController>& t) {
       .Field("badSprite", &LevelController::badSprite)
       .Field("goodJobImageTween", &LevelController::goodJobImageTween)
       .Field("goodJobImageAlphaTween", &LevelController::goodJobImageAlphaTween)
+      .Field("zpoPopup", &LevelController::zpoPopup)
       .Field("levelData", &LevelController::levelData)
       .Field("levelHours", &LevelController::levelHours)
       .Field("targets", &LevelController::targets)
@@ -80,7 +82,10 @@ void LevelController::Describe(host::TypeBuilder<LevelController>& t) {
       .Message("WinNow", &LevelController::WinNow)
       .Message("LostGrabbable", &LevelController::LostGrabbable)
       .Message("SetBadgesAndData", &LevelController::SetBadgesAndData)
-      .Message("ReturnFromRankUp", &LevelController::ReturnFromRankUp);
+      .Message("ReturnFromRankUp", &LevelController::ReturnFromRankUp)
+      .Message("MenuButton_OnClick", &LevelController::MenuButton_OnClick)
+      .Message("ReplayButton_OnClick", &LevelController::ReplayButton_OnClick)
+      .Message("NextButton_OnClick", &LevelController::NextButton_OnClick);
 }
 
 void LevelController::Start() {
@@ -249,6 +254,36 @@ void LevelController::ReturnFromRankUp() {
     return;
   }
   StartWinLevel();
+}
+
+void LevelController::LeaveTo(const std::string& scene, bool endAfterLastLevel) {
+  if (fader) fader->FadeToBlack(0.4f);
+  host::Time::SetTimeScale(1.0f);
+  // The level's stored progress is final once the win sequence has stored it.
+  if (winStarted && !badgesSent_) {
+    badgesSent_ = true;
+    SetBadgesAndData();
+  }
+  const std::string target = endAfterLastLevel && levelData && levelData->lastlevel ? std::string(kEndScene) : scene;
+  Task::DeferredCall(0.5f, [target] {
+    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(target);
+  });
+}
+
+void LevelController::MenuButton_OnClick() { LeaveTo(kMenuScene, true); }
+
+void LevelController::ReplayButton_OnClick() { LeaveTo(kPlayScene, false); }
+
+void LevelController::NextButton_OnClick() {
+  const std::string name = levelData ? levelData->levelName : std::string();
+  if (name.find('5') != std::string::npos || name.find("10") != std::string::npos) {
+    if (zpoPopup) zpoPopup->ShowBox();
+    else host::log::Warning("LevelController: no opportunities box in the scene; the next button does nothing");
+    if (nextButton) nextButton->interactable = false;
+    return;
+  }
+  GlobalData::currentLevel() = GlobalData::nextMap();
+  LeaveTo(kPlayScene, true);
 }
 
 void LevelController::StartWinLevel() {

@@ -42,6 +42,11 @@ class ZPOOpportunitiesBoxController;
 class LevelController : public host::Component {
   HOST_COMPONENT(LevelController)
  public:
+  // The scenes the result panel leads to.
+  static constexpr const char* kMenuScene = "MainMenu";
+  static constexpr const char* kPlayScene = "PlayLevel";
+  static constexpr const char* kEndScene = "EndScene";
+
   static void Describe(host::TypeBuilder<LevelController>& t);
 
   // ---- scene ----
@@ -139,6 +144,14 @@ class LevelController : public host::Component {
   void SetBadgesAndData();
   // Bound to the rank-up panel's next control: starts the win routine.
   void ReturnFromRankUp();
+  // The result panel's buttons. Each puts time back to normal first (the level may have been
+  // paused), darkens the screen and changes scene half a second later; leaving a won level's
+  // panel first turns its stored progress into badge flags and data events.
+  void MenuButton_OnClick();
+  void ReplayButton_OnClick();
+  // After a level whose display name has a "5" or a "10" in it, shows the opportunities box
+  // instead (its own control goes on).
+  void NextButton_OnClick();
   // Starts the win routine once per level.
   void StartWinLevel();
 
@@ -152,6 +165,10 @@ class LevelController : public host::Component {
   void ShowCostMarker(const host::Ref<host::Object>& markerTemplate, host::Vec3 worldPos, int value);
   void BookDamage(int value);
   // Logs why the level cannot be played and returns to the menu behind the fader.
+  // Darkens, then loads `scene` 0.5 s later ("EndScene" instead after the last level when
+  // endAfterLastLevel).
+  void LeaveTo(const std::string& scene, bool endAfterLastLevel);
+  bool badgesSent_ = false;  // SetBadgesAndData has run for this level
   void AbandonLevel(const std::string& levelName, const std::string& reason);
   void StartLose();
   bool AreLevelsComplete(const std::vector<std::string>& levels) const;

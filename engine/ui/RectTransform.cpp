@@ -160,7 +160,8 @@ bool RectTransform::ContainsScreenPoint(const Vec2& screen) const {
     const Vec3& b = c[(i + 1) % 4];
     area += a.x * b.y - b.x * a.y;
   }
-  if (std::fabs(area) < 1e-6f) return false;
+  // Less than about a pixel: nothing a pointer could land on.
+  if (std::fabs(area) < 2.0f) return false;
   for (int i = 0; i < 4; ++i) {
     const Vec3& a = c[i];
     const Vec3& b = c[(i + 1) % 4];
