@@ -23,10 +23,12 @@
 #include "engine/render/Window.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "game/GameContentRules.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
 #include "game/PlayerData.h"
+#include "game/scenery/SceneryContentRules.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ int DumpPrefs(const fs::path& path) {
 }
 
 int CheckContent(const fs::path& content) {
+  AddGameContentRules();
+  AddSceneryContentRules();
   const std::vector<host::ContentError> errors = host::CheckAllContent(content);
   for (const host::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
   if (errors.empty()) {
