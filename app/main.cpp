@@ -1,6 +1,7 @@
 // jibstack: the game's executable. Window mode, the headless runner, and the content and store
 // tools share one binary and one simulation.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/AutoplayRun.h"
 #include "app/InputTimeline.h"
 #include "app/Options.h"
 #include "app/Trace.h"
@@ -37,6 +39,7 @@ namespace fs = std::filesystem;
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
 constexpr const char* kPlayScene = "PlayLevel";
+constexpr const char* kMenuScene = "MainMenu";
 // Simulated seconds a headless play run goes on after the level has ended, so the result panel
 // has finished counting up its figures before the report reads them.
 constexpr double kResultPanelSeconds = 15.0;
@@ -93,10 +96,9 @@ std::string TextOf(const host::Ref<host::Text>& t) { return t ? t->text : std::s
 
 // One JSON line: how the play scene's level stands at the end of the run, and what its result
 // panel says.
-void PrintLevelReport(host::Runtime& runtime, std::int64_t frames) {
+void PrintLevelReport(const host::Runtime& runtime, const LevelController* lc, std::int64_t frames) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["level"] = GlobalData::currentLevel();
-  const LevelController* lc = runtime.FindObjectOfType<LevelController>();
   std::string result = "unfinished";
   // A completed level whose pay the damage ate up ("Too much damage!") is not beaten; the win
   // sequence has only priced the job once levelValue is set.
@@ -114,7 +116,7 @@ void PrintLevelReport(host::Runtime& runtime, std::int64_t frames) {
   if (timer) out["remainingTime"] = timer->remainingGameTime;
   else out["remainingTime"] = nullptr;
   out["frames"] = frames;
-  out["simSeconds"] = runtime.time().time;
+  out["simSeconds"] = runtime.time().time - runtime.time().sceneLoadTime;
   out["title"] = lc ? TextOf(lc->winPanelTitle) : "";
   out["hours"] = lc ? TextOf(lc->hoursText) : "";
   out["wages"] = lc ? TextOf(lc->wagesText) : "";
@@ -126,15 +128,40 @@ void PrintLevelReport(host::Runtime& runtime, std::int64_t frames) {
   std::fflush(stdout);
 }
 
+// The last line of --autoplay all: how the whole game went.
+void PrintRunSummary(const AutoplayRun& run, double wallSeconds) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["summary"] = "autoplay";
+  out["levels"] = GlobalData::allLevels().size();
+  out["played"] = run.levelsPlayed();
+  out["won"] = run.levelsWon();
+  out["reachedEnd"] = run.reachedTheEnd();
+  out["failedLevel"] = run.failedLevel();
+  out["totalDamage"] = run.totalDamage();
+  out["simSeconds"] = run.simulatedSeconds();
+  out["wallSeconds"] = wallSeconds;
+  out["simToWall"] = wallSeconds > 0.0 ? run.simulatedSeconds() / wallSeconds : 0.0;
+  std::printf("%s\n", out.dump().c_str());
+  std::fflush(stdout);
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) return Fail(parsed.error, 2);
+  const bool autoplayAll = parsed.options.autoplay == "all";
   if (!parsed.options.autoplay.empty()) {
     if (!parsed.options.level.empty()) return Fail("--autoplay: names its own level; leave out --level", 2);
-    parsed.options.level = parsed.options.autoplay;
+    if (!parsed.options.scene.empty()) return Fail("--autoplay: chooses its own scene; leave out --scene", 2);
+    // "all" goes through the game from the main menu; a name plays that level alone.
+    if (autoplayAll) parsed.options.scene = kMenuScene;
+    else parsed.options.level = parsed.options.autoplay;
   }
   const Options& opt = parsed.options;
   if (opt.help) {
@@ -198,7 +225,13 @@ int main(int argc, char** argv) {
 
     timeline.SetClickHandler([](const std::string& objectName) { return host::EventSystem::Current().Click(objectName); });
     std::unique_ptr<Autopilot> autopilot;
-    if (!opt.autoplay.empty()) autopilot = std::make_unique<Autopilot>(runtime);
+    if (!opt.autoplay.empty() && !autoplayAll) autopilot = std::make_unique<Autopilot>(runtime);
+    std::unique_ptr<AutoplayRun> run;
+    if (autoplayAll)
+      run = std::make_unique<AutoplayRun>(runtime, [&runtime](const LevelController& lc, std::int64_t frames) {
+        PrintLevelReport(runtime, &lc, frames);
+      });
+    const double wallStart = WallSeconds();
     std::unique_ptr<Trace> trace;
     std::int64_t playedFrames = 0;
     if (!opt.trace.empty()) trace = std::make_unique<Trace>(runtime, opt.trace, traceOut);
@@ -209,6 +242,7 @@ int main(int argc, char** argv) {
       w.showHelp = true;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
         if (autopilot) autopilot->Step();
+        if (run && !run->Step()) c.quit = true;
         // The play screen fades its control sticks with the opacity of its "ControlSticks" group.
         const host::Object* sticks = c.runtime.Find("ControlSticks");
         const host::CanvasGroup* group = sticks ? sticks->GetComponent<host::CanvasGroup>() : nullptr;
@@ -221,10 +255,13 @@ int main(int argc, char** argv) {
       const std::int64_t secondsFrames = opt.seconds * 60;
       std::int64_t frames = opt.frames.value_or(playing ? secondsFrames : kDefaultHeadlessFrames);
       if (playing && frames > secondsFrames) frames = secondsFrames;
+      // The whole game: --seconds bounds each level.
+      if (run) frames = opt.frames.value_or(secondsFrames * static_cast<std::int64_t>(GlobalData::allLevels().size()));
       std::int64_t ran = 0;
       double endedAt = -1.0;
       for (; ran < frames; ++ran) {
         if (autopilot) autopilot->Step();
+        if (run && !run->Step()) break;
         timeline.Apply(runtime, runtime.time().realtimeSinceStartup + kHeadlessFrame);
         runtime.Tick(kHeadlessFrame);
         if (!playing) continue;
@@ -241,7 +278,13 @@ int main(int argc, char** argv) {
       playedFrames = ran;
     }
     trace.reset();
-    if (playing) PrintLevelReport(runtime, window ? static_cast<std::int64_t>(runtime.time().frameCount) : playedFrames);
+    if (run) {
+      PrintRunSummary(*run, WallSeconds() - wallStart);
+      if (!run->reachedTheEnd()) code = 1;
+    } else if (playing) {
+      PrintLevelReport(runtime, runtime.FindObjectOfType<LevelController>(),
+                       window ? static_cast<std::int64_t>(runtime.time().frameCount) : playedFrames);
+    }
     if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime, opt.screenshot, 1280, 720)) code = 1;
   }
   if (traceOut != stdout) std::fclose(traceOut);

@@ -1,0 +1,50 @@
+// The autopilot through the game's own scene flow: from the main menu it presses the first level,
+// wins it, and the result panel's next button leads straight into the second level of the
+// catalogue, which it wins too; progress is stored as a player's would be.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AutoplayRun.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/GlobalData.h"
+#include "game/ProgressKeys.h"
+#include "tests/scenarios/PlaySceneFixture.h"
+
+namespace {
+
+class AutoplayRunTest : public jibtest::PlaySceneTest {};
+
+TEST_F(AutoplayRunTest, FromTheMenuThroughTheFirstTwoLevelsByTheNextButton) {
+  Play("Level1");  // store, content and build list; the run itself starts from the menu
+  ASSERT_TRUE(rt().LoadSceneNow("MainMenu"));
+  struct Played {
+    std::string level;
+    bool won;
+    int damage;
+  };
+  std::vector<Played> reports;
+  AutoplayRun run(rt(), [&](const LevelController& played, std::int64_t) {
+    reports.push_back({GlobalData::currentLevel(), played.levelCompleted && played.currentValue >= 1, played.damageDone});
+  });
+  const auto& catalogue = GlobalData::allLevels();
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        EXPECT_TRUE(run.Step()) << "the run goes on";
+        return reports.size() == 2;
+      },
+      600.0f));
+  ASSERT_EQ(reports.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(catalogue[i]);
+    EXPECT_EQ(reports[i].level, catalogue[i]) << "catalogue order";
+    EXPECT_TRUE(reports[i].won);
+    EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status(catalogue[i])), "beaten");
+  }
+  EXPECT_EQ(run.levelsWon(), 2);
+  EXPECT_EQ(run.totalDamage(), reports[0].damage + reports[1].damage);
+  EXPECT_EQ(GlobalData::nextMap(), catalogue[2]) << "next leads on to the third level";
+}
+
+}  // namespace
