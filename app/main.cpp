@@ -25,6 +25,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameContentRules.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
@@ -145,6 +146,18 @@ void PrintRunSummary(const AutoplayRun& run, double wallSeconds) {
   std::fflush(stdout);
 }
 
+// The main menu is interactive once a tap on its first level's button would land on it (the
+// fade-in no longer covers it).
+bool MenuTakesTouches(host::Runtime& runtime) {
+  if (runtime.activeScene().name() != kMenuScene) return false;
+  const host::Object* button = runtime.Find(GlobalData::allLevels().front() + "Button");
+  const host::RectTransform* rect = button ? button->GetComponent<host::RectTransform>() : nullptr;
+  if (!rect) return false;
+  const host::Vec3 c = rect->worldCenter();
+  const host::Object* hit = host::EventSystem::Current().Raycast(host::Vec2(c.x, c.y));
+  return hit && hit->transform().IsChildOf(button->transform());
+}
+
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -152,6 +165,7 @@ double WallSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const double processStart = WallSeconds();
   const std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) return Fail(parsed.error, 2);
@@ -240,7 +254,12 @@ int main(int argc, char** argv) {
       host::WindowOptions w;
       w.maxFrames = opt.frames.value_or(0);
       w.showHelp = true;
+      bool menuTimed = false;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
+        if (!menuTimed && MenuTakesTouches(c.runtime)) {
+          menuTimed = true;
+          host::log::Info("The main menu takes touches {:.3f} s after start (frame {})", WallSeconds() - processStart, c.frame);
+        }
         if (autopilot) autopilot->Step();
         if (run && !run->Step()) c.quit = true;
         // The play screen fades its control sticks with the opacity of its "ControlSticks" group.
