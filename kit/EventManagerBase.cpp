@@ -37,7 +37,7 @@ std::string ToLower(std::string text) {
 }
 
 // A member that is missing or not a string reads as no text.
-std::string TextMember(const nlohmann::json& object, const char* name) {
+std::string TextMember(const nlohmann::ordered_json& object, const char* name) {
   const auto it = object.find(name);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -119,9 +119,9 @@ void EventManagerBase::ParseEventReturnData(std::string_view jsonData) {
   waitingForBadgeData = false;
   if (jsonData.empty()) return;
 
-  nlohmann::json reply;
+  nlohmann::ordered_json reply;  // badges queue in reply order
   try {
-    reply = nlohmann::json::parse(jsonData);
+    reply = nlohmann::ordered_json::parse(jsonData);
   } catch (const nlohmann::json::parse_error& e) {
     host::log::Error("EventManagerBase.ParseEventReturnData: reply is not JSON ({}); no badge queued", e.what());
     return;
@@ -134,7 +134,7 @@ void EventManagerBase::ParseEventReturnData(std::string_view jsonData) {
   if (data == reply.end() || !data->is_structured() || data->empty()) return;
 
   // Object members and array elements alike, in reply order.
-  for (const nlohmann::json& entry : *data) {
+  for (const nlohmann::ordered_json& entry : *data) {
     if (!entry.is_object()) continue;
     const auto badge = entry.find("badge");
     // An event that earned nothing carries no badge; queueing one of empty texts for it would
