@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -16,6 +17,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
@@ -206,6 +208,37 @@ AssetRef<TextAsset> LoadText(std::string_view path) {
   return S().texts.emplace(key, std::move(asset)).first->second;
 }
 
+std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::string& why) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    why = "too many bytes";
+    return std::nullopt;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  const int limit = std::min(maxSide, kMaxPictureSide);
+  int w = 0, h = 0, channels = 0;
+  // The header first: a huge picture is refused before anything is allocated for it.
+  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    why = std::string("not a picture we can read: ") + stbi_failure_reason();
+    return std::nullopt;
+  }
+  if (w <= 0 || h <= 0 || w > limit || h > limit) {
+    why = fmt::format("{}x{} px; pictures may be at most {} px a side", w, h, limit);
+    return std::nullopt;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+  if (!pixels) {
+    why = std::string("could not be decoded: ") + stbi_failure_reason();
+    return std::nullopt;
+  }
+  Picture picture;
+  picture.width = w;
+  picture.height = h;
+  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return picture;
+}
+
 AssetRef<Picture> LoadPicture(std::string_view path) {
   const std::optional<fs::path> file = ResolveWith(path, kPictureExtensions);
   if (!file) {
@@ -223,30 +256,13 @@ AssetRef<Picture> LoadPicture(std::string_view path) {
     log::Error("Picture '{}' ({}) could not be read: {}", path, key, why);
     return nullptr;
   }
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
-  const int length = static_cast<int>(bytes->size());
-  int w = 0, h = 0, channels = 0;
-  // The header first: a huge picture is refused before anything is allocated for it.
-  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
-    log::Error("Picture '{}' ({}) is not a PNG we can read: {}", path, key, stbi_failure_reason());
+  std::optional<Picture> decoded = DecodePicture(*bytes, kMaxPictureSide, why);
+  if (!decoded) {
+    log::Error("Picture '{}' ({}) refused: {}", path, key, why);
     return nullptr;
   }
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
-    log::Error("Picture '{}' ({}) is {}x{} px; pictures may be at most {} px a side: refused", path, key, w, h,
-               kMaxPictureSide);
-    return nullptr;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
-  if (!pixels) {
-    log::Error("Picture '{}' ({}) could not be decoded: {}", path, key, stbi_failure_reason());
-    return nullptr;
-  }
-  auto picture = std::make_shared<Picture>();
+  auto picture = std::make_shared<Picture>(std::move(*decoded));
   picture->path = ResourceName(path);
-  picture->width = w;
-  picture->height = h;
-  picture->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(pixels);
   std::lock_guard lock(S().mutex);
   return S().pictures.emplace(key, std::move(picture)).first->second;
 }

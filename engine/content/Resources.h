@@ -89,6 +89,11 @@ void Clear();
 // Largest picture side accepted, in pixels: bigger files are refused before decoding.
 inline constexpr int kMaxPictureSide = 8192;
 
+// Decodes a PNG or JPEG held in memory (a download, say) into RGBA8. A side over maxSide (and
+// over kMaxPictureSide whatever maxSide says) is refused from the header, before anything is
+// allocated; on failure why says what was wrong and nothing is returned.
+std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::string& why);
+
 // Asset fields name their kind (TextAsset::kKind, ...); LoadAsset finds the loader by kind. Other
 // layers may register loaders of their own kinds (a kind registered twice keeps the last).
 using AssetLoader = std::function<std::shared_ptr<const Asset>(std::string_view path)>;

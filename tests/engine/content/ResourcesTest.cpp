@@ -135,6 +135,47 @@ TEST_F(ResourcesTest, PicturesLargerThanTheBoundAreRefused) {
   }
 }
 
+// A picture in memory, as a download hands it over: a PNG and a JPEG decode; a side over the
+// caller's bound, a truncated file and bytes that are no picture are refused with a reason.
+TEST_F(ResourcesTest, PicturesDecodeFromMemoryWithinTheCallersBound) {
+  auto encode = [](int w, int h, bool jpeg) {
+    std::string out;
+    const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 120);
+    auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); };
+    if (jpeg) stbi_write_jpg_to_func(sink, &out, w, h, 4, rgba.data(), 90);
+    else stbi_write_png_to_func(sink, &out, w, h, 4, rgba.data(), w * 4);
+    return out;
+  };
+  struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    int maxSide;
+    bool decoded;
+    const char* why;
+  };
+  const std::string png = encode(8, 4, false);
+  const DecodeCase cases[] = {
+      {"png", png, 64, true, ""},
+      {"jpeg", encode(8, 4, true), 64, true, ""},
+      {"over the bound", encode(65, 2, false), 64, false, "at most 64 px"},
+      {"truncated", png.substr(0, png.size() / 2), 64, false, "decoded"},
+      {"no picture", "<html>not found</html>", 64, false, "not a picture"},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const std::optional<host::Picture> pic = host::Resources::DecodePicture(c.bytes, c.maxSide, why);
+    ASSERT_EQ(pic.has_value(), c.decoded) << why;
+    if (pic) {
+      EXPECT_EQ(pic->width, 8);
+      EXPECT_EQ(pic->height, 4);
+      EXPECT_EQ(pic->rgba.size(), 8u * 4u * 4u);
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+  }
+}
+
 TEST_F(ResourcesTest, SoundsDecodeToInterleavedFloatSamples) {
   WriteWav("Audio/Tone.wav", 22050, 2, 11025);
   const host::AssetRef<host::SoundClip> tone = LoadSound("Audio/Tone");
