@@ -32,6 +32,7 @@
 #include "game/LevelController.h"
 #include "game/PlayerData.h"
 #include "game/scenery/SceneryContentRules.h"
+#include "kit/account/GenerateUUID.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ int main(int argc, char** argv) {
 
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
+  Tavrel::Lumbrix::GenerateUUID::Init();
   int code = 0;
   {
     host::Runtime runtime;

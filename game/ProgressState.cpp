@@ -7,7 +7,11 @@
 #include "game/PlayerData.h"
 #include "kit/CurrentLudrin.h"
 
-void RegisterProgressTypes() { host::RegisterType<LevelData>(); }
+void RegisterProgressTypes() {
+  host::RegisterType<LevelData>();
+  // The player record hands the device's progress over per level, by the game's catalogue.
+  Tavrel::Lumbrix::CurrentLudrin::SetLevelCatalogue([] { return GlobalData::allLevels(); });
+}
 
 void ResetProgressState() {
   GlobalData::Reset();
