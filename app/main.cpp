@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,7 +15,9 @@
 #include "app/Autopilot.h"
 #include "app/AutoplayRun.h"
 #include "app/InputTimeline.h"
+#include "app/MenuServices.h"
 #include "app/Options.h"
+#include "app/PlatformServices.h"
 #include "app/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCheck.h"
@@ -33,6 +38,11 @@
 #include "game/PlayerData.h"
 #include "game/scenery/SceneryContentRules.h"
 #include "kit/account/GenerateUUID.h"
+#include "kit/web/DesktopWebView.h"
+
+#include <SDL.h>
+// Last: its X11 macros (None, Bool, Success) would break the headers above.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -159,6 +169,31 @@ bool MenuTakesTouches(host::Runtime& runtime) {
   return hit && hit->transform().IsChildOf(button->transform());
 }
 
+bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot read '" + path.string() + "'";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+// Where the game window is on the desktop, for the web view kept over it.
+Tavrel::Lumbrix::GameWindowFrame CurrentGameWindowFrame() {
+  Tavrel::Lumbrix::GameWindowFrame f;
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  if (!w) return f;
+  SDL_GetWindowPosition(w, &f.x, &f.y);
+  SDL_GetWindowSize(w, &f.width, &f.height);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) f.x11Window = info.info.x11.window;
+  return f;
+}
+
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -205,6 +240,14 @@ int main(int argc, char** argv) {
   const bool window = !opt.headless && display;
   if (!opt.headless && !display) host::log::Warning("No display found; running headless (see --headless)");
 
+  // The platform's sign-in and ad services hand over what these files hold.
+  std::string userData, adRecords;
+  for (const auto& [flag, path, text] : {std::tuple{"--user-data", &opt.userData, &userData}, std::tuple{"--ads", &opt.ads, &adRecords}}) {
+    if (path->empty()) continue;
+    std::string why;
+    if (!ReadWholeFile(*path, *text, why)) return Fail(std::string(flag) + ": " + why, 2);
+  }
+
   InputTimeline timeline;
   if (!opt.inputFile.empty()) {
     std::string error;
@@ -219,9 +262,13 @@ int main(int argc, char** argv) {
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
   Tavrel::Lumbrix::GenerateUUID::Init();
+  // Pages open in a real browser view over the game window.
+  if (window) Tavrel::Lumbrix::DesktopWebView::Install(CurrentGameWindowFrame);
   int code = 0;
   {
     host::Runtime runtime;
+    InstallPlatformServices(runtime, opt, prefsPath.parent_path());
+    MenuServices menuServices(runtime, userData, adRecords);
     if (!host::InstallContentScenes(runtime)) return Fail("no usable build list under '" + content.string() + "'", 1);
     // --level plays in the play scene; naming another scene with it is a contradiction.
     const std::string sceneName = opt.scene.empty() && !opt.level.empty() ? std::string(kPlayScene) : opt.scene;
@@ -258,6 +305,8 @@ int main(int argc, char** argv) {
       w.showHelp = true;
       bool menuTimed = false;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
+        Tavrel::Lumbrix::DesktopWebView::PumpEvents();
+        menuServices.Step();
         if (!menuTimed && MenuTakesTouches(c.runtime)) {
           menuTimed = true;
           host::log::Info("The main menu takes touches {:.3f} s after start (frame {})", WallSeconds() - processStart, c.frame);
@@ -281,6 +330,7 @@ int main(int argc, char** argv) {
       std::int64_t ran = 0;
       double endedAt = -1.0;
       for (; ran < frames; ++ran) {
+        menuServices.Step();
         if (autopilot) autopilot->Step();
         if (run && !run->Step()) break;
         timeline.Apply(runtime, runtime.time().realtimeSinceStartup + kHeadlessFrame);

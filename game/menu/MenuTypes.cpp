@@ -5,6 +5,7 @@
 #include "game/menu/LevelChooserController.h"
 #include "game/menu/MenuGroupTabs.h"
 #include "game/menu/MuteSounds.h"
+#include "game/menu/PlatformMenuControls.h"
 #include "game/menu/StartController.h"
 #include "game/menu/ZPOOpportunitiesBoxController.h"
 
@@ -16,6 +17,7 @@ void RegisterMenuTypes() {
   host::RegisterType<MuteSounds>();
   host::RegisterType<InfoPopupUI>();
   host::RegisterType<ZPOOpportunitiesBoxController>();
+  host::RegisterType<PlatformMenuControls>();
 }
 
 // The menus keep all their state on their scene objects: the progress they show lives in the

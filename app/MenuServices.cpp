@@ -1,0 +1,71 @@
+#include "app/MenuServices.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/JibstackDataSchema.h"
+#include "game/menu/LevelChooserController.h"
+#include "kit/CurrentLudrin.h"
+#include "kit/EventManagerBase.h"
+#include "kit/ads/DynamicAdManager.h"
+#include "kit/badges/BadgeController.h"
+#include "kit/ui/LXBadgePopup.h"
+
+namespace {
+constexpr const char* kMenuScene = "MainMenu";
+}
+
+MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::string adRecords)
+    : runtime_(runtime), adRecords_(std::move(adRecords)) {
+  if (userData.empty()) return;
+  signedIn_ = Tavrel::Lumbrix::CurrentLudrin::ParseUserData(userData);
+  // The record itself is the player's: only the id may be logged.
+  if (signedIn_) host::log::Info("Signed in as {}", Tavrel::Lumbrix::CurrentLudrin::luid);
+  else host::log::Warning("The user data was refused; playing on as the anonymous player");
+  pendingLogIn_ = signedIn_;
+}
+
+void MenuServices::Step() {
+  if (runtime_.activeScene().name() != kMenuScene) {
+    menuFrames_ = 0;
+    return;
+  }
+  const double loadedAt = runtime_.time().sceneLoadTime;
+  if (loadedAt != menuLoadedAt_) {
+    menuLoadedAt_ = loadedAt;
+    menuFrames_ = 0;
+  }
+  ++menuFrames_;
+  if (menuFrames_ < 2) return;  // the menu's views start in its first frame
+
+  if (menuFrames_ == 2) {
+    if (pendingLogIn_) {
+      pendingLogIn_ = false;
+      if (Tavrel::Lumbrix::DynamicAdManager* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get()) ads->LogIn();
+      if (LevelChooserController* chooser = runtime_.FindObjectOfType<LevelChooserController>()) chooser->LogIn();
+      return;  // the menu reloads; the ads go to the new one
+    }
+    if (!adRecords_.empty()) {
+      if (Tavrel::Lumbrix::DynamicAdManager* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get()) {
+        const int taken = ads->ProcessReturnText(adRecords_);
+        host::log::Info("{} ad record(s) delivered to the menu", taken);
+      }
+    }
+    Tavrel::Lumbrix::EventManagerBase::ReadyToShowBadges();
+  }
+
+  // One badge at a time: the pop-up's continue control confirms it and clears its badge.
+  auto* popup = runtime_.FindObjectOfType<Tavrel::Lumbrix::UI::LXBadgePopup>();
+  if (!popup) return;
+  if (popup->currentBadge) return;
+  if (Tavrel::Lumbrix::EventManagerBase::WaitForBadgeData() || !Tavrel::Lumbrix::EventManagerBase::GetShouldShowBadges() ||
+      JibstackDataSchema::GameShouldWaitForBadge() || !Tavrel::Lumbrix::BadgeController::CheckForQueuedBadges()) {
+    if (popupShown_) {
+      popup->Hide();
+      popupShown_ = false;
+    }
+    return;
+  }
+  if (popupShown_) popup->Hide();
+  popup->ShowBadge(Tavrel::Lumbrix::BadgeController::GetLatestBadge(), false);
+  popupShown_ = true;
+}

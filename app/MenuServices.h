@@ -1,0 +1,37 @@
+#pragma once
+// MenuServices: the player platform's outside services as far as the main menu meets them, run
+// by the app once per frame.
+// - Sign-in: a player record handed over at start-up (--user-data) is signed in through
+//   CurrentLudrin::ParseUserData at once; the first time the menu opens after that, the level
+//   chooser's LogIn reloads it under the player's keys and the ads hear of the sign-in.
+// - Ads: every time the menu opens, the ad records (--ads) go to the ad manager, one frame after
+//   the menu's views have started (they reset themselves when they start).
+// - Badges: while the menu is open, queued badges are shown one at a time in the kit's pop-up,
+//   once the platform's flags say badges may be shown; the pop-up's continue control confirms the
+//   badge, and the next one follows.
+
+#include <string>
+
+namespace host {
+class Runtime;
+}
+
+class MenuServices {
+ public:
+  // userData / adRecords: the texts of the files given, empty for none.
+  MenuServices(host::Runtime& runtime, std::string userData, std::string adRecords);
+
+  // False when user data was given and refused (the game then plays on with the anonymous player).
+  bool signedIn() const { return signedIn_; }
+
+  void Step();
+
+ private:
+  host::Runtime& runtime_;
+  std::string adRecords_;
+  bool signedIn_ = false;
+  bool pendingLogIn_ = false;  // the menu has not yet been reloaded for the signed-in player
+  double menuLoadedAt_ = -1.0; // sceneLoadTime of the menu the ads went to
+  int menuFrames_ = 0;
+  bool popupShown_ = false;    // the pop-up holds or held a badge this menu
+};
