@@ -33,6 +33,8 @@ void MenuServices::Step() {
   if (loadedAt != menuLoadedAt_) {
     menuLoadedAt_ = loadedAt;
     menuFrames_ = 0;
+    badgeTime_ = false;
+    popupShown_ = false;
   }
   ++menuFrames_;
   if (menuFrames_ < 2) return;  // the menu's views start in its first frame
@@ -53,19 +55,22 @@ void MenuServices::Step() {
     Tavrel::Lumbrix::EventManagerBase::ReadyToShowBadges();
   }
 
-  // One badge at a time: the pop-up's continue control confirms it and clears its badge.
+  // The platform says once when badges may be shown; from then on, while the menu is open, the
+  // queue is shown one badge at a time as badges come.
+  if (!badgeTime_) {
+    if (Tavrel::Lumbrix::EventManagerBase::WaitForBadgeData() || JibstackDataSchema::GameShouldWaitForBadge()) return;
+    if (!Tavrel::Lumbrix::EventManagerBase::GetShouldShowBadges()) return;
+    badgeTime_ = true;
+  }
   auto* popup = runtime_.FindObjectOfType<Tavrel::Lumbrix::UI::LXBadgePopup>();
-  if (!popup) return;
-  if (popup->currentBadge) return;
-  if (Tavrel::Lumbrix::EventManagerBase::WaitForBadgeData() || !Tavrel::Lumbrix::EventManagerBase::GetShouldShowBadges() ||
-      JibstackDataSchema::GameShouldWaitForBadge() || !Tavrel::Lumbrix::BadgeController::CheckForQueuedBadges()) {
+  if (!popup || popup->currentBadge) return;  // the pop-up's continue control confirms and clears it
+  if (!Tavrel::Lumbrix::BadgeController::CheckForQueuedBadges()) {
     if (popupShown_) {
       popup->Hide();
       popupShown_ = false;
     }
     return;
   }
-  if (popupShown_) popup->Hide();
   popup->ShowBadge(Tavrel::Lumbrix::BadgeController::GetLatestBadge(), false);
   popupShown_ = true;
 }

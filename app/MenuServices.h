@@ -33,5 +33,6 @@ class MenuServices {
   bool pendingLogIn_ = false;  // the menu has not yet been reloaded for the signed-in player
   double menuLoadedAt_ = -1.0; // sceneLoadTime of the menu the ads went to
   int menuFrames_ = 0;
-  bool popupShown_ = false;    // the pop-up holds or held a badge this menu
+  bool popupShown_ = false;
+  bool badgeTime_ = false;     // the platform has let badges be shown in this menu    // the pop-up holds or held a badge this menu
 };
