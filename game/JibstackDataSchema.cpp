@@ -159,7 +159,7 @@ void JibstackDataSchema::ParseEventReturnData(std::string_view jsonData) {
   nlohmann::json reply;
   try {
     reply = nlohmann::json::parse(jsonData);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // out-of-range numbers throw too
     host::log::Error("JibstackDataSchema.ParseEventReturnData: reply is not JSON ({}); ignored", e.what());
     return;
   }

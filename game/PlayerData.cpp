@@ -42,8 +42,14 @@ void PlayerData::LoadStrings() {
     host::log::Error("{}: the rank table could not be loaded; ranks have no titles and a wage of 0", resource);
     return;
   }
+  ReadRankTable(asset->text, resource);
+}
+
+void PlayerData::ReadRankTable(std::string_view text, std::string_view resource) {
+  rankStrings = {};
+  rankWages = {};
   std::string error;
-  const std::optional<host::CsvGrid> grid = host::CsvGrid::Split(asset->text, &error);
+  const std::optional<host::CsvGrid> grid = host::CsvGrid::Split(text, &error);
   if (!grid) {
     host::log::Error("{}: {}; ranks have no titles and a wage of 0", resource, error);
     return;

@@ -33,6 +33,9 @@ class PlayerData {
   // error naming the resource and the line; a missing resource logs an error and leaves the table
   // at its initial values.
   static void LoadStrings();
+  // Fills rankStrings and rankWages from a rank table's text (the same rules as LoadStrings);
+  // source names it in error lines.
+  static void ReadRankTable(std::string_view text, std::string_view source);
 
   // Raises the rank for completing levelName (the level's catalogue name), once per level and
   // player: false when that level has raised the rank before (nothing changes); otherwise the rank

@@ -122,7 +122,7 @@ void EventManagerBase::ParseEventReturnData(std::string_view jsonData) {
   nlohmann::ordered_json reply;  // badges queue in reply order
   try {
     reply = nlohmann::ordered_json::parse(jsonData);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // out-of-range numbers throw too
     host::log::Error("EventManagerBase.ParseEventReturnData: reply is not JSON ({}); no badge queued", e.what());
     return;
   }

@@ -72,21 +72,17 @@ std::optional<CsvGrid> CsvGrid::Split(std::string_view text, std::string* error)
   CsvGrid grid;
   grid.columns_ = static_cast<int>(widest) + 1;
   grid.lines_ = static_cast<int>(collector.lines.size()) + 1;
-  grid.cells_.resize(static_cast<std::size_t>(grid.columns_) * static_cast<std::size_t>(grid.lines_));
-  for (std::size_t l = 0; l < collector.lines.size(); ++l) {
-    auto& line = collector.lines[l];
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      grid.cells_[l * static_cast<std::size_t>(grid.columns_) + c] = std::move(line[c]);
-    }
-  }
+  grid.rows_ = std::move(collector.lines);
   return grid;
 }
 
 const std::string& CsvGrid::At(int column, int line) const {
   HOST_ASSERT(column >= 0 && column < columns_ && line >= 0 && line < lines_,
               "CsvGrid::At outside the grid");
-  return cells_[static_cast<std::size_t>(line) * static_cast<std::size_t>(columns_) +
-                static_cast<std::size_t>(column)];
+  static const std::string kEmpty;
+  const auto l = static_cast<std::size_t>(line);
+  const auto c = static_cast<std::size_t>(column);
+  return l < rows_.size() && c < rows_[l].size() ? rows_[l][c] : kEmpty;
 }
 
 }  // namespace host

@@ -42,7 +42,9 @@ class CsvGrid {
   CsvGrid() = default;
   int columns_ = 1;
   int lines_ = 1;
-  std::vector<std::string> cells_;  // line-major: cells_[line * columns_ + column]
+  // The text's lines, each with only the cells it has: a grid of widest x lines would grow with
+  // the square of a hostile text's size.
+  std::vector<std::vector<std::string>> rows_;
 };
 
 }  // namespace host

@@ -62,10 +62,11 @@ State& S() {
   return state;
 }
 
-// A resource path stays inside the content folder: relative, no "..", forward slashes.
+// A resource path stays inside the content folder: relative, no "..", forward slashes, and no NUL
+// (the file system would stop reading the name there: "..\0x" is "..").
 bool SafePath(std::string_view path) {
   if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-      path.find(':') != std::string_view::npos)
+      path.find(':') != std::string_view::npos || path.find('\0') != std::string_view::npos)
     return false;
   std::size_t start = 0;
   while (start <= path.size()) {

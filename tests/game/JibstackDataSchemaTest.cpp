@@ -269,6 +269,7 @@ TEST_F(JibstackDataSchemaTest, RepliesWithoutABadgeOnABadgeEventLeaveItDown) {
       {"empty", "", false},
       {"not JSON", "Service Unavailable", true},
       {"truncated", R"({"data":{"gameMasteredChange":{"badge":{"ti)", true},
+      {"number out of range", R"({"data":{"gameMasteredChange":{"badge":{"title":1e999}}}})", true},
       {"top-level array", R"([{"data":{}}])", true},
       {"no data", R"({"status":10800})", false},
       {"data is an array", R"({"data":[{"badge":{"title":"x"}}]})", false},

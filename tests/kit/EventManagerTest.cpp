@@ -328,6 +328,7 @@ TEST_F(EventManagerTest, MalformedOrEmptyBadgeRepliesQueueNothing) {
       {"empty", "", false},
       {"not JSON", "<html>502 Bad Gateway</html>", true},
       {"truncated", R"({"data":{"gameMasteredChange":{"badge":{"title":"Ma)", true},
+      {"number out of range", R"({"data":{"gameMasteredChange":{"badge":{"title":1e999}}}})", true},
       {"top-level array", R"([{"badge":{"title":"x"}}])", true},
       {"no data", R"({"status":10807})", false},
       {"data is a number", R"({"data":5})", false},

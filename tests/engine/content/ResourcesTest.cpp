@@ -80,7 +80,8 @@ TEST_F(ResourcesTest, PathsOutsideTheContentFolderResolveToNothing) {
   { std::ofstream(outside) << "out"; }
   EXPECT_TRUE(host::Resources::Resolve("Inside/Note"));
   EXPECT_TRUE(host::Resources::Resolve("Inside")) << "a folder resolves to itself";
-  const std::string bad[] = {"../jib-outside-note", "Inside/../../jib-outside-note", outside.string(), "", "Inside\\Note"};
+  const std::string bad[] = {"../jib-outside-note", "Inside/../../jib-outside-note", outside.string(), "", "Inside\\Note",
+                             std::string("..\0x", 4)};
   for (const std::string& path : bad) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(host::Resources::Resolve(path));
