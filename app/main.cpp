@@ -112,10 +112,10 @@ void PrintLevelReport(const host::Runtime& runtime, const LevelController* lc, s
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["level"] = GlobalData::currentLevel();
   std::string result = "unfinished";
-  // A completed level whose pay the damage ate up ("Too much damage!") is not beaten; the win
-  // sequence has only priced the job once levelValue is set.
-  if (lc && lc->levelCompleted) result = lc->levelValue > 0 && lc->currentValue < 1 ? "lost" : "won";
-  else if (lc && lc->loseStarted) result = "lost";
+  // The win sequence prices the job; until it has started (a rank-up panel may be waiting) the
+  // level is not over. A job whose pay the damage ate up ("Too much damage!") is not beaten.
+  if (lc && lc->loseStarted) result = "lost";
+  else if (lc && lc->levelCompleted && lc->winStarted) result = lc->currentValue >= 1 ? "won" : "lost";
   out["result"] = result;
   out["levelValue"] = lc ? lc->levelValue : 0;
   out["damageDone"] = lc ? lc->damageDone : 0;
