@@ -8,15 +8,12 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/SqliteSupport.h"
 
 namespace fs = std::filesystem;
 using Tavrel::Net::EventBatchKind;
 
 namespace {
-
-// Another process on the same file (a second game instance) holds the write lock for about a
-// millisecond per write.
-constexpr int kBusyTimeoutMs = 1000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS outbox("
@@ -26,40 +23,12 @@ constexpr const char* kCreateTable =
     "attempts INTEGER NOT NULL DEFAULT 0, "
     "set_aside TEXT) STRICT";
 
-// SQLite's companion files belong to the main file beside them: a stale WAL next to a fresh
-// outbox would be replayed into it.
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-struct StmtFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-
-// Resets a statement when a call is done with it, so none holds a read transaction open between
-// calls, and unbinds the caller's buffers (bound without copying).
-class StmtUse {
- public:
-  explicit StmtUse(sqlite3_stmt* s) : s_(s) {}
-  ~StmtUse() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
-  }
-  StmtUse(const StmtUse&) = delete;
-  StmtUse& operator=(const StmtUse&) = delete;
-
- private:
-  sqlite3_stmt* s_;
-};
-
-int BindText(sqlite3_stmt* s, int index, std::string_view text) {
-  // A default string_view has no data pointer, which SQLite would bind as NULL.
-  return sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-std::string ColumnText(sqlite3_stmt* s, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))) : std::string();
-}
+using host::sqlite::BindText;
+using host::sqlite::ColumnText;
+using host::sqlite::kBusyTimeoutMs;
+using host::sqlite::kCompanions;
+using host::sqlite::Stmt;
+using host::sqlite::StmtUse;
 
 std::optional<EventBatchKind> KindFromText(std::string_view text) {
   for (EventBatchKind k : {EventBatchKind::Badge, EventBatchKind::Data, EventBatchKind::GameData})
