@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/gen/GenFiles.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -214,28 +216,7 @@ bool WritePng(const std::filesystem::path& file, const Canvas& c) {
     std::fprintf(stderr, "kitpics: cannot encode %s\n", file.c_str());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) {
-    std::fprintf(stderr, "kitpics: cannot create %s: %s\n", file.parent_path().c_str(), ec.message().c_str());
-    return false;
-  }
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!f) {
-      std::fprintf(stderr, "kitpics: cannot write %s\n", tmp.c_str());
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::fprintf(stderr, "kitpics: cannot rename %s: %s\n", tmp.c_str(), ec.message().c_str());
-    return false;
-  }
-  return true;
+  return gen::WriteAtomically("kitpics", file, out);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ set(JIB_KIT_PICTURES
 # A build-machine tool, like the sound synthesiser: compiled for the machine doing the build and
 # never linked into the game. The stb_image_write implementation lives in it alone.
 add_executable(jib_kitpics ${CMAKE_CURRENT_LIST_DIR}/kitpics.cpp)
+target_include_directories(jib_kitpics PRIVATE ${PROJECT_SOURCE_DIR})
 jib_strict(jib_kitpics)
 target_include_directories(jib_kitpics SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_compile_definitions(jib_kitpics PRIVATE STB_IMAGE_WRITE_IMPLEMENTATION STB_IMAGE_WRITE_STATIC)

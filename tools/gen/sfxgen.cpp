@@ -25,6 +25,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/gen/GenFiles.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -454,28 +456,7 @@ bool WriteWav(const std::filesystem::path& file, const Buffer& b) {
     const long q = std::lround(std::clamp(x, -1.0, 1.0) * 32767.0);
     PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
   }
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) {
-    std::fprintf(stderr, "sfxgen: cannot create %s: %s\n", file.parent_path().c_str(), ec.message().c_str());
-    return false;
-  }
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!f) {
-      std::fprintf(stderr, "sfxgen: cannot write %s\n", tmp.c_str());
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::fprintf(stderr, "sfxgen: cannot rename %s: %s\n", tmp.c_str(), ec.message().c_str());
-    return false;
-  }
-  return true;
+  return gen::WriteAtomically("sfxgen", file, out);
 }
 
 }  // namespace

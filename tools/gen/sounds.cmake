@@ -22,6 +22,7 @@ set(JIB_SOUNDS
 # A build-machine tool: it runs during the build, so it is compiled for the machine doing the
 # build and never linked into the game.
 add_executable(jib_sfxgen ${CMAKE_CURRENT_LIST_DIR}/sfxgen.cpp)
+target_include_directories(jib_sfxgen PRIVATE ${PROJECT_SOURCE_DIR})
 jib_strict(jib_sfxgen)
 
 set(_jib_sound_files "")
