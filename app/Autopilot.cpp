@@ -15,6 +15,7 @@
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
+#include "game/scenery/SimpleWaypointMover.h"
 
 namespace {
 
@@ -28,21 +29,36 @@ constexpr float kClearance = 2.0f;
 constexpr float kHookDrop = 1.1f;
 // The hook never comes closer to the trolley than this: the sway of a short cable is violent.
 constexpr float kShortestCable = 3.0f;
-// Within this horizontal distance of its target the hook comes down to just over what stands there
-// (and no lower than kApproachHeight over the target itself).
-constexpr float kApproachRadius = 4.0f;
+// How far to either side of its way a hanging load may swing, beyond its own half-width.
+constexpr float kSwingMargin = 2.5f;
+// The hook comes down no lower than this over its target before the final descent.
 constexpr float kApproachHeight = 2.5f;
-// How close over its target the hook must hang to grab or to set down.
-constexpr float kGrabTolerance = 0.35f;
-constexpr float kDropTolerance = 0.5f;
+// How close over its target the hook must hang to grab (the hook's trigger meets a grab point's up
+// to about 0.9 m off centre) and to set down (what the zone's size leaves, within these bounds).
+constexpr float kGrabTolerance = 0.6f;
+constexpr float kDropToleranceMin = 0.3f;
+constexpr float kDropToleranceMax = 1.0f;
+// Room kept in a zone for the swing left when the load is lowered.
+constexpr float kDropSwing = 0.35f;
 // A hook counts as hanging still under these (relative to the trolley: metres and metres/second).
 constexpr float kStillOffset = 0.35f;
 constexpr float kStillSpeed = 0.3f;
 constexpr float kStillSeconds = 0.2f;
-// Slew profile: the highest rate and the deceleration planned for (the boom's motor brakes harder).
+// Slew profile: the highest boom rate, and the highest speed of the hook along its arc.
 constexpr float kMaxSlewRate = 0.16f;  // rad/s
+constexpr float kMaxArcSpeed = 3.5f;   // m/s
 // Input over the deadzone per rad/s of slew held against the angular drag (measured on the shipped crane).
 constexpr float kSlewInputPerRate = 3.1f;
+// Trolley speed per unit of input with a load on the hook (measured: about 1.45 m/s at full input).
+constexpr float kTrolleySpeedPerInput = 1.45f;
+// Descent onto a grab point: fast until this far above it, then slowly enough for the grab offer.
+constexpr float kSlowDescent = 1.8f;
+constexpr float kSlowDescentInput = 0.3f;
+constexpr float kHoistSpeed = 1.25f;  // m/s at full input
+// Seconds a train must still stand at its station, beyond the descent, to grab and lift off it.
+constexpr float kStationSpare = 2.5f;
+// A load inside a rotator volume is held off the ground until its heading is this close (degrees).
+constexpr float kStraightDegrees = 3.0f;
 // Giving up on a phase that goes nowhere: start the job again from a clear hook.
 constexpr float kPhaseTimeout = 90.0f;
 
@@ -65,6 +81,49 @@ float BottomOf(const Grabbable& load) {
   for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>())
     if (!c->isTrigger) bottom = std::min(bottom, c->bounds().min().y);
   return bottom;
+}
+// Half the widest horizontal extent of a load's solid shapes, from its centre.
+float HalfWidthOf(const Grabbable& load) {
+  const Vec3 centre = load.transform().position();
+  float half = 0.5f;
+  for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>()) {
+    if (c->isTrigger) continue;
+    const host::Bounds b = c->bounds();
+    half = std::max({half, std::fabs(b.max().x - centre.x), std::fabs(b.min().x - centre.x),
+                     std::fabs(b.max().z - centre.z), std::fabs(b.min().z - centre.z)});
+  }
+  return half;
+}
+// Heading about the vertical, radians.
+float YawOf(const host::Quat& q) {
+  const Vec3 f = q * Vec3(0.0f, 0.0f, 1.0f);
+  return std::atan2(f.x, f.z);
+}
+// Horizontal distance from p to a box.
+float FlatDistance(const Vec3& p, const host::Bounds& b) {
+  const float dx = std::max({b.min().x - p.x, 0.0f, p.x - b.max().x});
+  const float dz = std::max({b.min().z - p.z, 0.0f, p.z - b.max().z});
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// How far off the zone's centre the load may be set down with every one of its detection
+// volumes still inside the zone, less the room a leftover swing needs.
+float DropTolerance(const DropTarget& zone, const Grabbable& load) {
+  const host::BoxCollider* box = nullptr;
+  for (const host::BoxCollider* c : zone.gameObject().GetComponents<host::BoxCollider>())
+    if (c->isTrigger) box = c;
+  if (!box) return kDropToleranceMin;
+  const host::Transform& z = zone.transform();
+  const Vec3 centre = load.transform().position();
+  float slack = std::min(box->size.x, box->size.z) * 0.5f;
+  for (const host::Ref<host::Object>& volume : load.colliders) {
+    if (!volume) continue;
+    const host::BoxCollider* d = volume->GetComponent<host::BoxCollider>();
+    const float half = d ? 0.5f * std::max(d->size.x, d->size.z) : 0.2f;
+    const Vec3 off = z.InverseTransformDirection(volume->transform().position() - centre);
+    slack = std::min({slack, 0.5f * box->size.x - std::fabs(off.x) - half, 0.5f * box->size.z - std::fabs(off.z) - half});
+  }
+  return std::clamp(slack - kDropSwing, kDropToleranceMin, kDropToleranceMax);
 }
 
 }  // namespace
@@ -110,6 +169,9 @@ void Autopilot::Enter(Phase p) {
   if (p != phase_) host::log::Info("Autopilot: {} (zone {}) at {:.1f} s", PhaseName(p), job_, runtime_.time().time - runtime_.time().sceneLoadTime);
   phase_ = p;
   phaseTime_ = 0.0f;
+  // A move belongs to the phase that planned it (its target); a new phase plans its own.
+  slew_ = Move{};
+  run_ = Move{};
   stillTime_ = 0.0f;
   restTime_ = 0.0f;
 }
@@ -124,35 +186,104 @@ int Autopilot::NextJob(const Scene& s) const {
   return -1;
 }
 
-float Autopilot::ObstacleTop(const Scene& s, const Grabbable* carried, const Vec3* near, float radius) const {
+std::vector<Autopilot::Obstacle> Autopilot::Obstacles(const Scene& s, const Grabbable* carried) const {
   const host::Transform& crane = s.crane->transform();
-  float top = 0.0f;
+  std::vector<Obstacle> out;
   for (const host::BoxCollider* c : runtime_.FindObjectsOfType<host::BoxCollider>()) {
     if (c->isTrigger || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
     const host::Transform& t = c->transform();
     if (t.IsChildOf(crane)) continue;
     if (carried && t.IsChildOf(carried->transform())) continue;
     const host::Bounds b = c->bounds();
-    if (near) {
-      // Only what stands within `radius` of the point (horizontally) counts.
-      const Vec3 closest = glm::clamp(*near, b.min(), b.max());
-      if (glm::length(Flat(closest - *near)) > radius) continue;
-    }
     // The ground and anything as wide as the site are what things stand on, not obstacles.
     if (b.extents.x > 40.0f && b.extents.z > 40.0f) continue;
-    top = std::max(top, b.max().y);
+    out.push_back({b, c->gameObject().GetComponentInParent<SimpleWaypointMover>() != nullptr});
+  }
+  return out;
+}
+
+float Autopilot::WayTop(const Scene& s, const std::vector<Obstacle>& obstacles, const Vec3& from, const Vec3& to,
+                        float margin) const {
+  // Points along both ways round the mast, a metre or so apart.
+  const Vec3 pivot = Flat(s.boom->transform().position());
+  const Vec3 a = Flat(from) - pivot, b = Flat(to) - pivot;
+  const float r0 = glm::length(a), r1 = glm::length(b);
+  const float a0 = std::atan2(a.z, a.x), turn = Wrap(std::atan2(b.z, b.x) - a0);
+  std::vector<Vec3> way;
+  auto arc = [&](float r, float fromAngle) {
+    const int n = 1 + static_cast<int>(std::fabs(turn) * std::max(r, 1.0f));
+    for (int i = 0; i <= n; ++i) {
+      const float angle = fromAngle + turn * static_cast<float>(i) / static_cast<float>(n);
+      way.push_back(pivot + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * r);
+    }
+  };
+  auto radial = [&](float angle) {
+    const int n = 1 + static_cast<int>(std::fabs(r1 - r0));
+    for (int i = 0; i <= n; ++i) {
+      const float r = r0 + (r1 - r0) * static_cast<float>(i) / static_cast<float>(n);
+      way.push_back(pivot + Vec3(std::cos(angle), 0.0f, std::sin(angle)) * r);
+    }
+  };
+  arc(r0, a0);
+  radial(a0 + turn);
+  radial(a0);
+  arc(r1, a0);
+
+  float top = 0.0f;
+  for (const Obstacle& o : obstacles) {
+    const float oTop = o.box.max().y;
+    if (oTop <= top) continue;
+    bool near = o.moving;
+    for (std::size_t i = 0; !near && i < way.size(); ++i) near = FlatDistance(way[i], o.box) <= margin;
+    if (near) top = oTop;
   }
   return top;
 }
 
-float Autopilot::TravelHeight(const Scene& s, const Grabbable* carried, const Vec3& target, float hang) const {
+float Autopilot::TravelHeight(const Scene& s, const std::vector<Obstacle>& obstacles, const Vec3& target, float hang,
+                              float margin) const {
   const float highest = s.trolley->transform().position().y - kShortestCable;
-  const float far = glm::length(Flat(target - s.hook->transform().position()));
-  const float overSite = ObstacleTop(s, carried) + kClearance + hang;
-  if (far > kApproachRadius) return std::min(overSite, highest);
-  const float overTarget =
-      std::max(ObstacleTop(s, carried, &target, kApproachRadius) + kClearance, target.y + kApproachHeight) + hang;
-  return std::min(overTarget, highest);
+  const Vec3 hookAt = s.hook->transform().position();
+  const float over = std::max(WayTop(s, obstacles, hookAt, target, margin) + kClearance, target.y + kApproachHeight);
+  return std::min(over + hang, highest);
+}
+
+bool Autopilot::RideOf(const Grabbable& load, Ride& ride) const {
+  const Vec3 at = load.transform().position();
+  const float bottom = BottomOf(load);
+  for (const SimpleWaypointMover* train : runtime_.FindObjectsOfType<SimpleWaypointMover>()) {
+    if (!train->train || !train->running) continue;
+    bool onBed = false;
+    for (const host::BoxCollider* c : train->gameObject().GetComponents<host::BoxCollider>()) {
+      if (c->isTrigger) continue;
+      const host::Bounds b = c->bounds();
+      onBed = onBed || (FlatDistance(at, b) < 0.05f && std::fabs(bottom - b.max().y) < 0.3f);
+    }
+    if (!onBed) continue;
+    ride.train = train;
+    const host::Transform* grab = load.hookTransform.get();
+    const Vec3 grabAt = grab ? grab->position() : at;
+    const int stop = train->waypointToWaitAt;
+    if (train->waitAtWaypoint && stop >= 0 && stop < static_cast<int>(train->waypoints.size()) &&
+        train->waypoints[static_cast<std::size_t>(stop)]) {
+      ride.station = grabAt + (train->waypoints[static_cast<std::size_t>(stop)]->position() - train->transform().position());
+    } else {
+      ride.station = grabAt;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool Autopilot::AtStation(const SimpleWaypointMover& train, float& timeLeft) {
+  timeLeft = 0.0f;
+  const int stop = train.waypointToWaitAt;
+  if (!train.running || train.lerpingPos || !train.waitAtWaypoint || train.currentWaypointTarget != stop) return false;
+  const host::Transform* wp = train.waypoints[static_cast<std::size_t>(stop)].get();
+  if (!wp || glm::length(wp->position() - train.transform().position()) > train.waypointReachedThreshold + 0.01f)
+    return false;
+  timeLeft = train.timeToWait - train.waitTimer;
+  return true;
 }
 
 float Autopilot::Hoist(const Scene& s, float now, float goal, float slow) const {
@@ -167,9 +298,56 @@ float Autopilot::Hoist(const Scene& s, float now, float goal, float slow) const 
 float Autopilot::SlewInput(const Scene& s, float wantedRate, float angleRate) const {
   // The boom's motor brakes it all the time with its full force; the input's torque must beat that
   // and the angular drag before the boom turns: a feed-forward for the wanted rate, plus feedback.
-  if (std::fabs(wantedRate) < 1e-3f) return 0.0f;
+  if (std::fabs(wantedRate) < 1e-3f) {
+    // Stopping: turn against the boom's rate as well, while that is more than the deadzone.
+    const float stop = Clamp1(-8.0f * angleRate);
+    return std::fabs(stop) > s.crane->yawDeadzone ? stop : 0.0f;
+  }
   const float holdRate = s.crane->yawDeadzone + kSlewInputPerRate * std::fabs(wantedRate);
   return Clamp1(std::copysign(holdRate, wantedRate) + 8.0f * (wantedRate - angleRate));
+}
+
+Autopilot::Move Autopilot::Plan(float distance, float fastest, float period, float sign) {
+  Move m;
+  m.stage = Move::Start;
+  m.sign = sign;
+  m.period = period;
+  // A short way is covered at half of a lower top speed for one whole period.
+  m.cruise = std::min(fastest, 2.0f * distance / period);
+  return m;
+}
+
+float Autopilot::Shape(Move& m, float left, float period) const {
+  const float dt = runtime_.time().deltaTime;
+  // The finish (half speed for half a period) covers a quarter period's worth of full speed.
+  auto finishing = [&] {
+    if (left > m.cruise * period * 0.25f) return false;
+    m.stage = Move::Finish;
+    m.timer = 0.0f;
+    m.period = period;
+    return true;
+  };
+  switch (m.stage) {
+    case Move::Start:
+      m.timer += dt;
+      if (!finishing() && m.timer >= 0.5f * m.period) m.stage = Move::Cruise;
+      break;
+    case Move::Cruise: finishing(); break;
+    case Move::Finish:
+      m.timer += dt;
+      if (left <= 0.0f || m.timer >= 0.5f * m.period + 1.0f) m.stage = Move::Stop;
+      break;
+    case Move::None:
+    case Move::Stop: break;
+  }
+  switch (m.stage) {
+    case Move::Start:
+    case Move::Finish: return 0.5f * m.cruise;
+    case Move::Cruise: return m.cruise;
+    case Move::None:
+    case Move::Stop: break;
+  }
+  return 0.0f;
 }
 
 bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
@@ -178,14 +356,14 @@ bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
   const Vec3 hookAt = Flat(s.hook->transform().position()) - pivot;
   const Vec3 goal = Flat(target) - pivot;
 
-  const float r = glm::length(trolleyAt);
+  const float r = std::max(glm::length(trolleyAt), 1.0f);
   const float angle = std::atan2(trolleyAt.z, trolleyAt.x);
-  const Vec3 radial = r > 1e-3f ? trolleyAt / r : Vec3(1, 0, 0);
+  const Vec3 radial = glm::length(trolleyAt) > 1e-3f ? trolleyAt / glm::length(trolleyAt) : Vec3(1, 0, 0);
   const Vec3 tangent(-radial.z, 0.0f, radial.x);  // the way the angle grows
 
-  const float radialError = glm::length(goal) - r;
+  const float radialError = glm::length(goal) - glm::length(trolleyAt);
   const float angleError = Wrap(std::atan2(goal.z, goal.x) - angle);
-  const float arcError = angleError * std::max(r, 1.0f);
+  const float arcError = angleError * r;
 
   // The swing: the hook's offset from under the trolley and its speed relative to the trolley.
   const Vec3 sway = hookAt - trolleyAt;
@@ -197,64 +375,85 @@ bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
   // Positive yaw turns the boom about +y, which turns the angle measured here the other way.
   const float angleRate = -s.boom->angularVelocity().y;
   const float yawCut = s.crane->trolleyOnlyCutoff;
+  const float dt = runtime_.time().deltaTime;
 
-  const bool farAround = std::fabs(arcError) > tolerance * 0.6f;
-  const bool farOut = std::fabs(radialError) > tolerance * 0.6f;
-  float yaw = 0.0f, trolley = 0.0f;
-  // Finish a slew once begun (the boom carries on turning while it brakes) before running the trolley.
-  // The swing's period for the hanging length: a speed change spread over one period leaves no swing.
+  // The swing's period for the hanging length.
   const float hang = std::max(2.0f, s.trolley->transform().position().y - s.hook->transform().position().y + 1.0f);
   const float period = 2.0f * kPi * std::sqrt(hang / 9.81f);
-  const float dt = runtime_.time().deltaTime;
-  if (farAround && (slewing_ || !farOut || std::fabs(arcError) > std::fabs(radialError))) {
-    slewing_ = true;
-    // A trapezoid in angle rate: up to speed over one period, and down over one period.
-    const float cruise = std::min(kMaxSlewRate, 3.0f / std::max(r, 1.0f));  // the hook at no more than 3 m/s
-    const float accel = cruise / period;
-    const float braking = std::sqrt(2.0f * accel * std::fabs(angleError));
-    const float planned = std::copysign(std::min(cruise, braking), angleError);
-    const float step = accel * dt;
-    slewRate_ = std::clamp(planned, slewRate_ - step, slewRate_ + step);
-    yaw = -SlewInput(s, slewRate_, angleRate);
-  } else if (std::fabs(angleRate) * std::max(r, 1.0f) > 0.05f) {
-    // Let the boom come to rest before the trolley moves (its input would be ignored anyway).
-    slewRate_ = 0.0f;
-    yaw = 0.0f;
-  } else if (farOut) {
-    slewing_ = false;
-    slewRate_ = 0.0f;
-    // Up to speed over one period; slow near the goal, since the trolley stops dead when its input
-    // ends and the hook swings on.
-    const float wanted = std::clamp(std::fabs(radialError) * 0.15f, s.crane->trolleyDeadzone + 0.04f, 1.0f);
-    const float step = 1.0f / period * dt;
-    trolleyInput_ = std::clamp(wanted, std::fabs(trolleyInput_) - step, std::fabs(trolleyInput_) + step);
-    trolleyInput_ = std::max(trolleyInput_, s.crane->trolleyDeadzone + 0.04f);
-    trolley = std::copysign(trolleyInput_, radialError);
+  const float omega = 2.0f * kPi / period;
+
+  // Ways longer than this are covered by shaped moves; the rest by the swing damping, which
+  // also creeps towards the target.
+  const float moveAbove = std::max(0.6f, 0.8f * tolerance);
+  const bool boomTurning = std::fabs(angleRate) * r > 0.05f;
+  const float gain = 1.2f * omega;  // swing damping: speed per metre of offset, 1/s
+  float yaw = 0.0f, trolley = 0.0f;
+
+  if (slew_.stage == Move::None && run_.stage == Move::None) {
+    if (std::fabs(arcError) > moveAbove && std::fabs(arcError) >= std::fabs(radialError) &&
+        std::fabs(angleRate) * r < 0.15f) {
+      slew_ = Plan(std::fabs(angleError), std::min(kMaxSlewRate, kMaxArcSpeed / r), period, angleError > 0.0f ? 1.0f : -1.0f);
+    } else if (std::fabs(radialError) > moveAbove) {
+      run_ = Plan(std::fabs(radialError), kTrolleySpeedPerInput, period, radialError > 0.0f ? 1.0f : -1.0f);
+    }
+  }
+
+  if (slew_.stage != Move::None) {
+    // The boom brakes within about half a second of its input ending: it finishes that early.
+    const float left = angleError * slew_.sign - 0.25f * std::fabs(angleRate);
+    float rate = slew_.sign * Shape(slew_, left, period);
+    // At full speed the swing across the jib is damped on the way.
+    if (slew_.stage == Move::Cruise) rate += std::clamp(gain * swayTangent, -1.0f, 1.0f) / r;
+    if (slew_.stage != Move::Stop) yaw = -SlewInput(s, rate, angleRate);
+    else if (boomTurning) yaw = -SlewInput(s, 0.0f, angleRate);
+    else slew_.stage = Move::None;
+  } else if (run_.stage != Move::None) {
+    const float left = radialError * run_.sign;
+    float speed = run_.sign * Shape(run_, left, period);
+    if (run_.stage == Move::Cruise) speed += std::clamp(gain * swayRadial, -0.5f, 0.5f);
+    if (run_.stage == Move::Stop) {
+      // The trolley stops dead when its input ends.
+      run_.stage = Move::None;
+    } else {
+      // The speed is held by feedback on the trolley's own speed along the jib, so it is reached
+      // at once: the start then swings the load as the shaping expects.
+      const float speedNow = glm::dot(Flat(s.trolley->velocity()), radial);
+      const float input = speed / kTrolleySpeedPerInput + 2.0f * (speed - speedNow);
+      trolley = AtLeast(Clamp1(input), s.crane->trolleyDeadzone + 0.02f, 0.0f);
+    }
   } else {
-    slewing_ = false;
-    slewRate_ = 0.0f;
-    trolleyInput_ = 0.0f;
-    // Over the target: damp the swing. Moving the trolley at a speed in proportion to the hook's
-    // offset from under it (towards the hook) takes energy out of the swing; the boom does the same
-    // across the jib. One at a time, the larger swing first.
-    const float radialPush = swayRadial + 0.3f * radialError;
-    const float tangentPush = swayTangent + 0.3f * arcError;
-    if (std::fabs(radialPush) >= std::fabs(tangentPush)) {
-      trolley = AtLeast(std::clamp(radialPush, -yawCut, yawCut), s.crane->trolleyDeadzone + 0.03f, 0.1f);
-    } else if (std::fabs(tangentPush) > 0.1f) {
-      yaw = -SlewInput(s, std::clamp(tangentPush, -1.0f, 1.0f) * 1.2f / std::max(r, 1.0f), angleRate);
+    // Over the target: damp the swing. Running the trolley at a speed in proportion to the
+    // hook's offset from under it (towards the hook) takes energy out of the swing; the boom does
+    // the same across the jib. One axis at a time: the one whose swing holds more energy, kept
+    // until the other's is clearly larger. Both creep towards the target as they go.
+    // The way still to go counts with the swing, so a short way left over gets run too.
+    const float radialEnergy =
+        swayRadial * swayRadial + swayRadialSpeed * swayRadialSpeed / (omega * omega) + radialError * radialError;
+    const float tangentEnergy =
+        swayTangent * swayTangent + swayTangentSpeed * swayTangentSpeed / (omega * omega) + arcError * arcError;
+    if (dampAxis_ == 0 && tangentEnergy > 2.0f * radialEnergy + 0.01f) dampAxis_ = 1;
+    else if (dampAxis_ == 1 && radialEnergy > 2.0f * tangentEnergy + 0.01f) dampAxis_ = 0;
+    if (dampAxis_ == 0) {
+      const float speed = gain * swayRadial + 0.4f * radialError;
+      trolley = AtLeast(std::clamp(speed / kTrolleySpeedPerInput, -yawCut, yawCut), s.crane->trolleyDeadzone + 0.03f,
+                        0.5f * s.crane->trolleyDeadzone);
+    } else {
+      const float speed = gain * swayTangent + 0.4f * arcError;
+      if (std::fabs(speed) > 0.05f) yaw = -SlewInput(s, std::clamp(speed, -1.5f, 1.5f) / r, angleRate);
+      else if (boomTurning) yaw = -SlewInput(s, 0.0f, angleRate);
     }
   }
   yaw_ = yaw;
   trolley_ = trolley;
   if (std::getenv("JIB_AUTOPILOT_DEBUG") && static_cast<int>(phaseTime_ * 60.0f) % 30 == 0)
-    host::log::Info("steer r={:.2f} er={:.2f} ea={:.2f} rate={:.3f} sway=({:.2f},{:.2f}) swayv=({:.2f},{:.2f}) yaw={:.2f} trolley={:.2f}",
-                    r, radialError, arcError, angleRate, swayRadial, swayTangent, swayRadialSpeed, swayTangentSpeed, yaw, trolley);
+    host::log::Info("steer r={:.2f} er={:.2f} ea={:.2f} rate={:.3f} sway=({:.2f},{:.2f}) swayv=({:.2f},{:.2f}) yaw={:.2f} trolley={:.2f} slew={} run={}",
+                    r, radialError, arcError, angleRate, swayRadial, swayTangent, swayRadialSpeed, swayTangentSpeed, yaw, trolley,
+                    static_cast<int>(slew_.stage), static_cast<int>(run_.stage));
 
   const Vec3 hookOffset = Flat(target) - Flat(s.hook->transform().position());
   const bool still = glm::length(hookOffset) < tolerance && glm::length(sway) < kStillOffset &&
-                     glm::length(swayVelocity) < kStillSpeed && std::fabs(angleRate) * r < 0.05f;
-  stillTime_ = still ? stillTime_ + runtime_.time().deltaTime : 0.0f;
+                     glm::length(swayVelocity) < kStillSpeed && !boomTurning;
+  stillTime_ = still ? stillTime_ + dt : 0.0f;
   return stillTime_ >= kStillSeconds;
 }
 
@@ -309,14 +508,32 @@ void Autopilot::Step() {
   DropTarget& zone = *lc.targets[static_cast<std::size_t>(job_)];
   Grabbable& load = *zone.neededObject;
   const Vec3 hookPos = s.hook->transform().position();
-  const float trolleyY = s.trolley->transform().position().y;
-  const float highestHook = trolleyY - kShortestCable;
+  const float highestHook = s.trolley->transform().position().y - kShortestCable;
   host::Transform* grabPoint = load.hookTransform.get();
   const bool carrying = s.grabber->holdingAThing && s.grabber->currentHitGrabbable.get() == &load;
+  const float hoistSense = s.crane->reverseHoist ? -1.0f : 1.0f;
+  if (!grabPoint) {
+    host::log::Error("Autopilot: load '{}' has no grab point; zone {} is skipped", load.gameObject().name, job_);
+    job_ = -1;
+    SetAxes(0, 0, 0);
+    return;
+  }
+
+  // Where the hook goes for the load: over its grab point, or where it will stop on its train.
+  Ride ride;
+  const bool riding = !carrying && RideOf(load, ride);
+  float stationLeft = 0.0f;
+  const bool trainStands = riding && AtStation(*ride.train, stationLeft);
+  if (riding && !ride.train->waitAtWaypoint && !warnedNoStation_) {
+    host::log::Warning("Autopilot: load '{}' rides a train with no station; waiting for it to stop", load.gameObject().name);
+    warnedNoStation_ = true;
+  }
+  const Vec3 pickAt = riding ? ride.station : grabPoint->position();
 
   float yaw = 0, trolley = 0, pulley = 0;
   switch (phase_) {
-    case Phase::ClearHook: {
+    case Phase::ClearHook:
+    case Phase::ToLoad: {
       if (s.grabber->holdingAThing && !carrying) {
         // Something else came up on the hook: put it back down where it is.
         Click("GrabButton");
@@ -326,33 +543,42 @@ void Autopilot::Step() {
         Enter(Phase::Lift);
         break;
       }
-      const float safe = std::min(ObstacleTop(s, nullptr) + kClearance + kHookDrop, highestHook);
-      pulley = Hoist(s, hookPos.y, safe, 2.0f);
-      if (hookPos.y > safe - 0.5f) Enter(Phase::ToLoad);
-      break;
-    }
-    case Phase::ToLoad: {
-      if (!grabPoint) {
-        host::log::Error("Autopilot: load '{}' has no grab point; zone {} is skipped", load.gameObject().name, job_);
-        job_ = -1;
+      const std::vector<Obstacle> obstacles = Obstacles(s, nullptr);
+      const float margin = kSwingMargin + 0.5f;
+      if (phase_ == Phase::ClearHook) {
+        // Straight up until the hook clears everything along its way to the load.
+        const float clear = std::min(WayTop(s, obstacles, hookPos, pickAt, margin) + kClearance + kHookDrop, highestHook);
+        pulley = Hoist(s, hookPos.y, clear, 2.0f);
+        if (hookPos.y > clear - 0.3f) Enter(Phase::ToLoad);
         break;
       }
-      pulley = Hoist(s, hookPos.y, TravelHeight(s, nullptr, grabPoint->position(), kHookDrop), 2.0f);
-      const bool over = Steer(s, grabPoint->position(), kGrabTolerance);
+      const bool over = Steer(s, pickAt, kGrabTolerance);
+      if (!Shaping()) pulley = Hoist(s, hookPos.y, TravelHeight(s, obstacles, pickAt, kHookDrop, margin), 2.0f);
       yaw = yaw_;
       trolley = trolley_;
-      if (over) Enter(Phase::Descend);
+      if (!over) break;
+      if (riding) {
+        // Down only while the train stands with time enough left to come down, grab and lift off.
+        const float gap = hookPos.y - (pickAt.y + 0.2f);
+        const float descent = std::max(0.0f, gap - kSlowDescent) / kHoistSpeed +
+                              std::min(gap, kSlowDescent) / (kSlowDescentInput * kHoistSpeed);
+        if (!trainStands || stationLeft < descent + kStationSpare) break;
+      }
+      Enter(Phase::Descend);
       break;
     }
     case Phase::Descend: {
-      if (!grabPoint) break;
+      if (riding && (!trainStands || stationLeft < 0.5f)) {
+        Enter(Phase::ToLoad);  // the train leaves: back up and wait for it to come round again
+        break;
+      }
       Steer(s, grabPoint->position(), kGrabTolerance);
       yaw = yaw_;
       trolley = trolley_;
       const float goal = grabPoint->position().y + 0.2f;
       const float gap = hookPos.y - goal;
       // Fast while far above, then slowly: the grab is offered only to a hook that has slowed.
-      pulley = -(gap > 2.0f ? 1.0f : 0.3f) * (s.crane->reverseHoist ? -1.0f : 1.0f);
+      pulley = -(gap > kSlowDescent ? 1.0f : kSlowDescentInput) * hoistSense;
       if (s.grabber->hitAThing && s.grabber->currentHitGrabbable.get() == &load) {
         pulley = 0.0f;
         Enter(Phase::Grab);
@@ -377,26 +603,25 @@ void Autopilot::Step() {
       }
       break;
     }
-    case Phase::Lift: {
-      if (!carrying) {
-        Enter(Phase::ClearHook);
-        break;
-      }
-      const float loadBottom = BottomOf(load);
-      const float hang = hookPos.y - loadBottom;
-      const float safe = std::min(ObstacleTop(s, &load) + kClearance + hang, highestHook);
-      pulley = Hoist(s, hookPos.y, safe, 2.0f);
-      if (hookPos.y > safe - 0.3f) Enter(Phase::ToZone);
-      break;
-    }
+    case Phase::Lift:
     case Phase::ToZone: {
       if (!carrying) {
         Enter(Phase::ClearHook);
         break;
       }
-      const float loadBottom = BottomOf(load);
-      pulley = Hoist(s, hookPos.y, TravelHeight(s, &load, zone.transform().position(), hookPos.y - loadBottom), 2.0f);
-      const bool over = Steer(s, zone.transform().position(), kDropTolerance);
+      const std::vector<Obstacle> obstacles = Obstacles(s, &load);
+      const float hang = hookPos.y - BottomOf(load);
+      const float margin = kSwingMargin + HalfWidthOf(load);
+      const Vec3 dropAt = zone.transform().position();
+      if (phase_ == Phase::Lift) {
+        // Straight up until the load clears everything along its way to the zone.
+        const float clear = std::min(WayTop(s, obstacles, hookPos, dropAt, margin) + kClearance + hang, highestHook);
+        pulley = Hoist(s, hookPos.y, clear, 2.0f);
+        if (hookPos.y > clear - 0.3f) Enter(Phase::ToZone);
+        break;
+      }
+      const bool over = Steer(s, dropAt, DropTolerance(zone, load));
+      if (!Shaping()) pulley = Hoist(s, hookPos.y, TravelHeight(s, obstacles, dropAt, hang, margin), 2.0f);
       yaw = yaw_;
       trolley = trolley_;
       if (over) Enter(Phase::Lower);
@@ -407,13 +632,20 @@ void Autopilot::Step() {
         Enter(Phase::ClearHook);
         break;
       }
-      Steer(s, zone.transform().position(), kDropTolerance);
+      Steer(s, zone.transform().position(), DropTolerance(zone, load));
       yaw = yaw_;
       trolley = trolley_;
       const float loadBottom = BottomOf(load);
       const float height = loadBottom - zone.transform().position().y;
       const float down = height > 2.0f ? 1.0f : height > 0.7f ? 0.4f : 0.25f;
-      pulley = -down * (s.crane->reverseHoist ? -1.0f : 1.0f);
+      pulley = -down * hoistSense;
+      // A rotator volume turns the load back to its starting heading; it goes down once straight.
+      if (load.rotating) {
+        const float off = std::fabs(Wrap(YawOf(load.transform().localRotation()) - YawOf(load.targetQuat)));
+        if (off > kStraightDegrees * kPi / 180.0f && height > 0.3f) pulley = 0.0f;
+        if (std::getenv("JIB_AUTOPILOT_DEBUG") && static_cast<int>(phaseTime_ * 60.0f) % 30 == 0)
+          host::log::Info("rotator: heading off by {:.1f} degrees, {:.2f} m up", off * 180.0f / kPi, height);
+      }
       // Resting on the ground: the cable pays out and the load no longer sinks.
       const bool resting = height < 0.4f && std::fabs(load.gameObject().GetComponent<host::Rigidbody>()->velocity().y) < 0.05f;
       restTime_ = resting ? restTime_ + dt : 0.0f;
