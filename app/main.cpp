@@ -88,7 +88,8 @@ int DumpPrefs(const fs::path& path) {
 int CheckContent(const fs::path& content) {
   AddGameContentRules();
   AddSceneryContentRules();
-  const std::vector<host::ContentError> errors = host::CheckAllContent(content);
+  std::vector<host::ContentError> errors = host::CheckAllContent(content);
+  for (host::ContentError& e : CheckLevelCatalogue(content)) errors.push_back(std::move(e));
   for (const host::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
   if (errors.empty()) {
     std::printf("content OK: %s\n", content.string().c_str());

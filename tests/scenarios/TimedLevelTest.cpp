@@ -1,7 +1,8 @@
-// The timed second level as shipped, played in real physics: the autopilot delivers both barrels
-// with the axes and the grab button alone and the level pays out; left alone the clock runs out;
-// a barrel knocked out of the site loses the level; a barrel dropped from a height books its
-// impact and a job whose damage eats its pay ends in "Too much damage!".
+// The first timed level as shipped (the seventh apprentice level, two barrels, a rank-up), played
+// in real physics: the autopilot delivers both barrels with the axes and the grab button alone
+// inside the clock and the level pays out with its time bonus; left alone the clock runs out; a
+// barrel knocked out of the site loses the level; a barrel dropped from a height books its impact
+// and a job whose damage eats its pay ends in "Too much damage!".
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -24,9 +25,11 @@
 
 namespace {
 
-class LevelTwoTest : public jibtest::PlaySceneTest {
+constexpr const char* kLevel = "Level8a";
+
+class TimedLevelTest : public jibtest::PlaySceneTest {
  protected:
-  void SetUp() override { Play("Level2"); }
+  void SetUp() override { Play(kLevel); }
 
   // The clock starts when the countdown ends.
   void WaitForTheCountdown() {
@@ -42,7 +45,7 @@ class LevelTwoTest : public jibtest::PlaySceneTest {
   }
 };
 
-TEST_F(LevelTwoTest, TheAutopilotDeliversBothBarrelsInOrderAndTheJobPaysOut) {
+TEST_F(TimedLevelTest, TheAutopilotDeliversBothBarrelsInOrderAndTheJobPaysOut) {
   WaitForTheCountdown();
   ASSERT_EQ(lc->targets.size(), 2u);
   ASSERT_TRUE(lc->levelData && lc->levelData->timed);
@@ -86,7 +89,8 @@ TEST_F(LevelTwoTest, TheAutopilotDeliversBothBarrelsInOrderAndTheJobPaysOut) {
   EXPECT_GT(lc->timer->remainingGameTime, 0.0f) << "inside the clock";
   const float wage = PlayerData::rankWages[static_cast<std::size_t>(PlayerData::currentRank)];
   EXPECT_EQ(lc->levelValue, static_cast<int>(lc->levelData->jobHours * wage));
-  EXPECT_EQ(lc->currentValue, lc->levelValue);
+  const bool bonus = lc->timer->remainingGameTime >= lc->timer->bonusTimeCutoff;
+  EXPECT_EQ(lc->currentValue, lc->levelValue + (bonus ? lc->timeBonusValue : 0));
   EXPECT_EQ(Text(lc->winPanelTitle), "Great!");
   EXPECT_EQ(Text(lc->hoursText), fmt::format("{}", lc->levelData->jobHours));
   EXPECT_EQ(Text(lc->earningsText), Money::FormatC0(lc->levelValue));
@@ -94,15 +98,15 @@ TEST_F(LevelTwoTest, TheAutopilotDeliversBothBarrelsInOrderAndTheJobPaysOut) {
   EXPECT_EQ(Text(lc->totalText), "+" + Money::FormatC0(lc->currentValue));
 
   host::PrefsStore& prefs = host::Prefs();
-  EXPECT_EQ(prefs.GetString(ProgressKeys::Status("Level2")), "beaten");
-  EXPECT_EQ(prefs.GetString(ProgressKeys::Damage("Level2")), "complete") << "no damage done";
-  const bool bonus = lc->timer->remainingGameTime >= lc->timer->bonusTimeCutoff;
-  EXPECT_EQ(prefs.GetString(ProgressKeys::Time("Level2")) == "complete", bonus);
+  EXPECT_EQ(prefs.GetString(ProgressKeys::Status(kLevel)), "beaten");
+  EXPECT_EQ(prefs.GetString(ProgressKeys::Damage(kLevel)), "complete") << "no damage done";
+  EXPECT_EQ(prefs.GetString(ProgressKeys::Time(kLevel)) == "complete", bonus);
   EXPECT_EQ(Text(lc->timeBonusText), bonus ? "+" + Money::FormatC0(lc->timeBonusValue) : "+$0");
-  EXPECT_EQ(prefs.GetInt(ProgressKeys::TotalEarnings(), 0), lc->currentValue);
+  // The earnings are booked before the time bonus is paid on the panel.
+  EXPECT_EQ(prefs.GetInt(ProgressKeys::TotalEarnings(), 0), lc->levelValue);
 }
 
-TEST_F(LevelTwoTest, LeftAloneTheClockRunsOutAndTheLevelIsLost) {
+TEST_F(TimedLevelTest, LeftAloneTheClockRunsOutAndTheLevelIsLost) {
   WaitForTheCountdown();
   const float limit = lc->timer->totalGameTime;
   ASSERT_GT(limit, 0.0f);
@@ -116,13 +120,13 @@ TEST_F(LevelTwoTest, LeftAloneTheClockRunsOutAndTheLevelIsLost) {
   EXPECT_EQ(Text(lc->damageText), "$0");
   EXPECT_EQ(Text(lc->totalText), "+$0") << "nothing was damaged, so nothing is owed";
   EXPECT_FALSE(lc->nextButton->interactable);
-  EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status("Level2")), "") << "a lost level is not stored";
+  EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status(kLevel)), "") << "a lost level is not stored";
   const host::Object* sticks = rt().Find("ControlSticks");
   ASSERT_NE(sticks, nullptr);
   EXPECT_LT(sticks->GetComponent<host::CanvasGroup>()->alpha, 0.05f) << "the control sticks have faded out";
 }
 
-TEST_F(LevelTwoTest, ABarrelKnockedOutOfTheSiteLosesTheLevel) {
+TEST_F(TimedLevelTest, ABarrelKnockedOutOfTheSiteLosesTheLevel) {
   WaitForTheCountdown();
   // A hard knock sideways: the barrel rolls off past the level's bounds.
   Barrel("BarrelB").gameObject().GetComponent<host::Rigidbody>()->SetVelocity(host::Vec3(0.0f, 8.0f, 60.0f));
@@ -133,7 +137,7 @@ TEST_F(LevelTwoTest, ABarrelKnockedOutOfTheSiteLosesTheLevel) {
   EXPECT_FALSE(lc->nextButton->interactable);
 }
 
-TEST_F(LevelTwoTest, ADroppedBarrelBooksItsImpactAndTooMuchDamageEatsThePay) {
+TEST_F(TimedLevelTest, ADroppedBarrelBooksItsImpactAndTooMuchDamageEatsThePay) {
   WaitForTheCountdown();
   Grabbable& barrel = Barrel("BarrelA");
   host::Rigidbody& body = *barrel.gameObject().GetComponent<host::Rigidbody>();
@@ -146,14 +150,14 @@ TEST_F(LevelTwoTest, ADroppedBarrelBooksItsImpactAndTooMuchDamageEatsThePay) {
 
   lc->WinNow();
   ASSERT_TRUE(TickUntil([&] { return !lc->running; }, 5.0f));
-  // Level2 raises the rank: the rank-up panel's next control leads on to the result panel.
+  // The level raises the rank: the rank-up panel's next control leads on to the result panel.
   ASSERT_TRUE(TickUntil([&] { return host::EventSystem::Current().Click("RankUpNext"); }, 10.0f));
   Tick(60 * 30);
   ASSERT_LT(lc->currentValue, 0) << "the damage is more than the job pays";
   EXPECT_EQ(Text(lc->winPanelTitle), "Too much damage!");
   EXPECT_EQ(Text(lc->totalText), "-" + Money::FormatC0(-lc->currentValue));
   EXPECT_FALSE(lc->nextButton->interactable);
-  EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status("Level2")), "") << "a job that lost money is not beaten";
+  EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status(kLevel)), "") << "a job that lost money is not beaten";
 }
 
 }  // namespace
