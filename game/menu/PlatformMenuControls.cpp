@@ -19,7 +19,10 @@ void PlatformMenuControls::Describe(host::TypeBuilder<PlatformMenuControls>& t) 
 void PlatformMenuControls::Start() {
   const bool signedIn = !Tavrel::Lumbrix::CurrentLudrin::luid.empty();
   if (signOutControl) signOutControl->SetActive(signedIn);
-  if (signedIn && lumbrixButton) lumbrixButton->ShowPlayerInitials();
+  if (signedIn && lumbrixButton) {
+    lumbrixButton->PlayAppearAnimation();
+    lumbrixButton->ShowPlayerInitials();
+  }
 }
 
 void PlatformMenuControls::SignOut() {
