@@ -65,9 +65,11 @@ bool AutoplayRun::Step() {
   if (!ended) return true;
   if (endedAt_ < 0.0) endedAt_ = time.unscaledTime;
   const bool won = lc->levelCompleted && lc->currentValue >= 1;
+  // Counted up once a won level's next button comes on (it goes off again when the opportunities
+  // box takes over).
   const bool counted = won ? lc->nextButton && lc->nextButton->interactable
                            : time.unscaledTime - endedAt_ >= kLostPanelSeconds;
-  if (!counted) return true;
+  if (!counted && !reported_) return true;
 
   if (!reported_) {
     reported_ = true;

@@ -47,4 +47,22 @@ TEST_F(AutoplayRunTest, FromTheMenuThroughTheFirstTwoLevelsByTheNextButton) {
   EXPECT_EQ(GlobalData::nextMap(), catalogue[2]) << "next leads on to the third level";
 }
 
+TEST_F(AutoplayRunTest, AfterALevelWithAFiveTheOpportunitiesBoxLeadsOn) {
+  Play("Level3");  // "Apprentice Level 5"
+  ASSERT_NE(lc->levelData->levelName.find('5'), std::string::npos);
+  int reports = 0;
+  AutoplayRun run(rt(), [&](const LevelController&, std::int64_t) { ++reports; });
+  lc->WinNow();
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        EXPECT_TRUE(run.Step());
+        return GlobalData::currentLevel() == "Level6" && rt().activeScene().name() == "PlayLevel" &&
+               rt().FindObjectOfType<LevelController>() != lc;
+      },
+      60.0f))
+      << "the box's own control goes on to the next level";
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(run.levelsWon(), 1);
+}
+
 }  // namespace
