@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "kit/tweens/TweenExtensions.h"
+#include "kit/web/DeviceOrientation.h"
 
 HOST_DEFINE_TYPE(StartController, "StartController")
 
@@ -24,8 +25,12 @@ void StartController::Describe(host::TypeBuilder<StartController>& t) {
 
 void StartController::Start() {
   if (!fadeTween) host::log::Warning("StartController on '{}' has no fadeTween; the title does not fade", gameObject().name);
-  // The game wants both landscape orientations and neither portrait one. The host's window is
-  // landscape and has no orientation switch, so there is nothing to set here.
+  // Both landscape orientations, turning between them by itself; the portrait ones are never
+  // allowed (the orientation layer has no switch that would allow them).
+  using Tavrel::Lumbrix::DeviceOrientation;
+  DeviceOrientation::SetOrientation(DeviceOrientation::Orientation::AutoRotation);
+  DeviceOrientation::SetAutorotateToLandscapeLeft(true);
+  DeviceOrientation::SetAutorotateToLandscapeRight(true);
   StartRoutine(OpenAfterDelay());
 }
 

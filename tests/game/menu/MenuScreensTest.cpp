@@ -15,6 +15,7 @@
 #include "game/menu/EndScreenController.h"
 #include "game/menu/StartController.h"
 #include "game/menu/ZPOOpportunitiesBoxController.h"
+#include "kit/web/DeviceOrientation.h"
 #include "tests/game/menu/MenuFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -33,6 +34,10 @@ TEST_F(MenuScreensTest, TheTitleOpensFromBlackAndItsStartControlLoadsTheMenu) {
   auto& events = host::EventSystem::Current();
 
   Tick();
+  using Tavrel::Lumbrix::DeviceOrientation;
+  EXPECT_EQ(DeviceOrientation::orientation(), DeviceOrientation::Orientation::AutoRotation);
+  EXPECT_TRUE(DeviceOrientation::autorotateToLandscapeLeft());
+  EXPECT_TRUE(DeviceOrientation::autorotateToLandscapeRight()) << "both landscape ways round";
   EXPECT_EQ(title->canvasGroup->alpha, 1.0f) << "the scene opens dark";
   EXPECT_FALSE(events.Click("StartButton")) << "the overlay takes taps while it is dark";
   Seconds(0.45f);
