@@ -23,6 +23,7 @@
 #include "game/Grabbable.h"
 #include "game/LevelController.h"
 #include "game/LevelData.h"
+#include "tests/game/BareLevelFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -48,24 +49,9 @@ HOST_DEFINE_TYPE(Dragger, "GrabbableTestDragger")
 
 // A level of one load resting on a floor (tagged "Ground"), its delivery zone far away, a real
 // level controller over an untimed level that counts its bounds.
-class GrabbableTest : public jibtest::RuntimeTest {
+class GrabbableTest : public jibtest::BareLevelTest {
  protected:
-  GrabbableTest() {
-    host::InstallPrefs(nullptr);
-    host::Resources::SetRoot(jibtest::ContentDir());
-    rt().time().fixedDeltaTime = kStep;
-    rt().Service<host::PhysicsWorld>().SetCollisionMatrix(host::CollisionMatrix());
-
-    host::Object* levelRoot = Make("TestLevel");
-    levelRoot->tag = "Level";
-    levelData = levelRoot->AddComponent<LevelData>();
-    levelData->levelName = "Test Level";
-    lc = Make("LevelController")->AddComponent<LevelController>();
-    host::Object* row = Make("RowTemplate");
-    row->AddComponent<host::Toggle>()->SetIsOnWithoutNotify(false);
-    Make("Label", &row->transform())->AddComponent<host::Text>();
-    lc->objectiveToggleTemplate = row;
-
+  GrabbableTest() : BareLevelTest("Test Level") {
     floor = Make("Floor");
     floor->tag = "Ground";
     floor->transform().SetPosition(Vec3(0, -0.5f, 0));
@@ -128,8 +114,6 @@ class GrabbableTest : public jibtest::RuntimeTest {
     return o;
   }
 
-  LevelData* levelData = nullptr;
-  LevelController* lc = nullptr;
   host::Object* floor = nullptr;
   host::Object* loadObject = nullptr;
   host::Rigidbody* body = nullptr;

@@ -25,6 +25,7 @@
 #include "game/Grabbable.h"
 #include "game/LevelController.h"
 #include "game/LevelData.h"
+#include "tests/game/BareLevelFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace scenerytest {
@@ -33,24 +34,9 @@ using host::Vec3;
 
 constexpr float kStep = 0.02f;
 
-class SceneryTest : public jibtest::RuntimeTest {
+class SceneryTest : public jibtest::BareLevelTest {
  protected:
-  SceneryTest() {
-    host::InstallPrefs(nullptr);
-    host::Resources::SetRoot(jibtest::ContentDir());
-    rt().time().fixedDeltaTime = kStep;
-    rt().Service<host::PhysicsWorld>().SetCollisionMatrix(host::CollisionMatrix());
-
-    host::Object* levelRoot = Make("TestLevel");
-    levelRoot->tag = "Level";
-    levelData = levelRoot->AddComponent<LevelData>();
-    levelData->levelName = "Scenery Test";
-    lc = Make("LevelController")->AddComponent<LevelController>();
-    host::Object* row = Make("RowTemplate");
-    row->AddComponent<host::Toggle>()->SetIsOnWithoutNotify(false);
-    Make("Label", &row->transform())->AddComponent<host::Text>();
-    lc->objectiveToggleTemplate = row;
-
+  SceneryTest() : BareLevelTest("Scenery Test") {
     ground = Box("Floor", "Ground", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
 
     // The level's one objective, with its load, well out of the way: the level keeps running.
@@ -138,8 +124,6 @@ class SceneryTest : public jibtest::RuntimeTest {
     return t ? &t->gameObject() : nullptr;
   }
 
-  LevelData* levelData = nullptr;
-  LevelController* lc = nullptr;
   host::Object* ground = nullptr;
 };
 
