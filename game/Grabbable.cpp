@@ -4,13 +4,13 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
+#include "game/CrashSound.h"
 #include "game/LevelController.h"
 #include "game/Task.h"
 
@@ -71,12 +71,7 @@ void Grabbable::Damage(int value) {
 }
 
 void Grabbable::PlayClip() {
-  if (!source) return;
-  source->volume = crashVolume;
-  source->pitch = host::Random::Range(0.9f, 1.1f);
-  if (collisionSounds.empty()) return;  // no crash sounds in the content: silent, not an error
-  const int pick = host::Random::Range(0, static_cast<int>(collisionSounds.size()));
-  source->PlayOneShot(collisionSounds[static_cast<std::size_t>(pick)]);
+  PlayCrashSound(source.get(), crashVolume, collisionSounds);
 }
 
 void Grabbable::OnCollisionEnter(const host::Collision& collision) {

@@ -3,11 +3,11 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
+#include "game/CrashSound.h"
 #include "game/LevelController.h"
 #include "game/scenery/SceneryCommon.h"
 
@@ -32,12 +32,7 @@ void CollidableScenery::Start() {
 }
 
 void CollidableScenery::PlayClip() {
-  if (!source) return;
-  source->volume = crashVolume;
-  source->pitch = host::Random::Range(0.9f, 1.1f);
-  if (collisionSounds.empty()) return;  // no crash sounds in the content: silent, not an error
-  const int pick = host::Random::Range(0, static_cast<int>(collisionSounds.size()));
-  source->PlayOneShot(collisionSounds[static_cast<std::size_t>(pick)]);
+  PlayCrashSound(source.get(), crashVolume, collisionSounds);
 }
 
 void CollidableScenery::OnCollisionEnter(const host::Collision& collision) {
