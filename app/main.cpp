@@ -17,7 +17,9 @@
 #include "app/InputTimeline.h"
 #include "app/MenuServices.h"
 #include "app/Options.h"
+#include "app/PlayerNotice.h"
 #include "app/PlatformServices.h"
+#include "app/ProfileLock.h"
 #include "app/Trace.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCheck.h"
@@ -240,6 +242,20 @@ int main(int argc, char** argv) {
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   const bool window = !opt.headless && display;
   if (!opt.headless && !display) host::log::Warning("No display found; running headless (see --headless)");
+  // A player at the window is told in a box they dismiss; driven runs (autopilot, input
+  // timelines, bounded frames) have nobody to dismiss it, and the log says the same.
+  const bool playerAtWindow = window && opt.autoplay.empty() && opt.inputFile.empty() && !opt.frames;
+
+  // One game per profile, decided before anything of the profile is opened.
+  const ProfileLock profile = ProfileLock::Acquire(prefsPath);
+  if (profile.state() == ProfileLock::State::HeldElsewhere) {
+    const PlayerNotice busy = ProfileInUseNotice(profile, prefsPath);
+    if (playerAtWindow) ShowPlayerNotice(busy);
+    return Fail(busy.text, 1);
+  }
+  if (profile.state() == ProfileLock::State::Unavailable)
+    host::log::Warning("The profile lock {} cannot be taken ({}); another game on this profile would not be stopped",
+                       profile.path().string(), profile.error());
 
   // The platform's sign-in and ad services hand over what these files hold.
   std::string userData, adRecords;
@@ -262,6 +278,7 @@ int main(int argc, char** argv) {
 
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
+  if (playerAtWindow) ShowPlayerNotice(StoreNotice(host::Prefs()));
   Tavrel::Lumbrix::GenerateUUID::Init();
   // Pages open in a real browser view over the game window.
   if (window) Tavrel::Lumbrix::DesktopWebView::Install(CurrentGameWindowFrame);

@@ -90,8 +90,7 @@ host::Routine LevelController::WinLevel() {
     host::Prefs().SetString(ProgressKeys::Status(level), "beaten");
     GlobalData::SetNextLevel();
     SetText(winPanelTitle, "Great!");
-    const std::int64_t total = static_cast<std::int64_t>(host::Prefs().GetInt(ProgressKeys::TotalEarnings(), 0)) + currentValue;
-    host::Prefs().SetInt(ProgressKeys::TotalEarnings(), static_cast<std::int32_t>(total > INT32_MAX ? INT32_MAX : total));
+    host::Prefs().AddInt(ProgressKeys::TotalEarnings(), currentValue);
   }
   if (blockerTween)
     if (auto* image = blockerTween->gameObject().GetComponent<host::Graphic>()) image->raycastTarget = true;

@@ -91,6 +91,8 @@ void PlayerData::ReadRankTable(std::string_view text, std::string_view resource)
 
 bool PlayerData::RankUp(std::string_view levelName) {
   host::PrefsStore& prefs = host::Prefs();
+  // The check and both writes together: a kill never leaves the rank raised without the mark.
+  host::PrefsTransaction rankUp(prefs);
   const std::string rankedKey = ProgressKeys::Ranked(levelName);
   if (prefs.GetString(rankedKey) == "TRUE") return false;
   if (currentRank < kTopRank) currentRank += 1;  // the top rank stays the top rank

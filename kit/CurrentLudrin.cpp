@@ -94,15 +94,18 @@ bool CurrentLudrin::FirstLogin() {
 
 void CurrentLudrin::ClaimExistingProgress(const std::vector<std::string>& levels) {
   host::PrefsStore& prefs = host::Prefs();
-  // The badge keys go last: they mark the hand-over as done, so a kill before them leaves it to
-  // be made again in full at the next sign-in instead of half made for good.
-  for (std::string_view key : kCountKeys) CopyInt(prefs, luid, key);
-  for (const std::string& level : levels)
-    for (std::string_view suffix : kLevelSuffixes) CopyString(prefs, luid, Key("", level, suffix));
-  CopyString(prefs, luid, kLevel7Achieved);
-  for (std::string_view tag : kBadgeTags) CopyInt(prefs, luid, tag);
+  {
+    // The copy and the reset are one transaction: the badge keys mark the hand-over as done, so a
+    // kill that kept them but not the reset would leave the device's progress half reset for good.
+    host::PrefsTransaction handOver(prefs);
+    for (std::string_view key : kCountKeys) CopyInt(prefs, luid, key);
+    for (const std::string& level : levels)
+      for (std::string_view suffix : kLevelSuffixes) CopyString(prefs, luid, Key("", level, suffix));
+    CopyString(prefs, luid, kLevel7Achieved);
+    for (std::string_view tag : kBadgeTags) CopyInt(prefs, luid, tag);
+    ResetBadge(levels);
+  }
   host::log::Info("CurrentLudrin: progress of this device handed to player {}", luid);
-  ResetBadge(levels);
 }
 
 void CurrentLudrin::ResetBadge(const std::vector<std::string>& levels) {

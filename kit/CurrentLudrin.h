@@ -68,7 +68,8 @@ class CurrentLudrin {
   static void Reset();
 
  private:
-  // Copies the anonymous progress to the player's keys, then ResetBadge.
+  // Copies the anonymous progress to the player's keys, then ResetBadge; all of it one store
+  // transaction, so a kill leaves the hand-over made in full or not at all.
   static void ClaimExistingProgress(const std::vector<std::string>& levels);
   // The anonymous progress back to a fresh device's.
   static void ResetBadge(const std::vector<std::string>& levels);

@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -30,6 +32,7 @@ constexpr const char* kCreateTable =
 using sqlite::BindText;
 using sqlite::ColumnText;
 using sqlite::kBusyTimeoutMs;
+using sqlite::kOpenBusyTimeoutMs;
 using sqlite::kCompanions;
 using sqlite::Stmt;
 using sqlite::StmtUse;
@@ -52,6 +55,23 @@ int Query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& r
     for (int c = 0; c < columns; ++c) row.push_back(ColumnText(raw, c));
   }
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Reads every row of a "key, int_value, text_value" statement into out; returns SQLite's result
+// code (SQLITE_DONE when all rows were read).
+int CollectRows(sqlite3_stmt* s, std::map<std::string, PrefsStore::Value>& out) {
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::string key = ColumnText(s, 0);
+    if (sqlite3_column_type(s, 1) == SQLITE_INTEGER && FitsInt32(sqlite3_column_int64(s, 1))) {
+      out.emplace(std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(s, 1)));
+    } else if (sqlite3_column_type(s, 2) == SQLITE_TEXT) {
+      out.emplace(std::move(key), ColumnText(s, 2));
+    }
+  }
+  return rc;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -85,6 +105,56 @@ bool PrefsColumnsFit(const std::vector<std::vector<std::string>>& columns) {
     }
   }
   return true;
+}
+
+// A file URI for SQLite: the characters that would end or escape the path are percent-encoded.
+std::string FileUri(const fs::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri.append("?").append(query);
+}
+
+// What a store file that cannot be written holds, read without changing it: an ordinary read-only
+// open first, then (a WAL file in a folder where its companions cannot be made) one that takes the
+// file as it stands. Empty when it cannot be read or is not a store of ours.
+std::map<std::string, PrefsStore::Value> ReadWhatItHolds(const fs::path& file) {
+  std::map<std::string, PrefsStore::Value> out;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return out;
+  const std::string uris[] = {FileUri(file, "mode=ro"), FileUri(file, "immutable=1")};
+  for (const std::string& uri : uris) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    std::vector<std::vector<std::string>> rows;
+    bool read = false;
+    if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+      sqlite3_stmt* raw = nullptr;
+      if (Query(db, "PRAGMA quick_check", rows) == SQLITE_OK && rows.size() == 1 && !rows[0].empty() &&
+          rows[0][0] == "ok" &&
+          Query(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs')", rows) == SQLITE_OK &&
+          PrefsColumnsFit(rows) &&
+          sqlite3_prepare_v2(db, "SELECT key, int_value, text_value FROM prefs", -1, &raw, nullptr) == SQLITE_OK) {
+        Stmt s(raw);
+        out.clear();
+        read = CollectRows(raw, out) == SQLITE_DONE;
+      }
+    }
+    sqlite3_close_v2(db);
+    if (read) return out;
+    out.clear();
+  }
+  return out;
 }
 
 std::string UtcStamp() {
@@ -206,13 +276,33 @@ struct PrefsStore::Statements {
 
 PrefsStore::PrefsStore(const fs::path& path) : path_(path) {
   std::string error;
-  if (OpenFile(path, error)) {
+  const OpenResult opened = OpenFile(path, error);
+  if (opened == OpenResult::Ok) {
     persistent_ = true;
     return;
   }
-  log::Error("Preferences store {} cannot be used ({}); running in memory, changes will not be saved",
-             path.string(), error);
-  if (!OpenMemory()) log::Error("Preferences store {} has no in-memory fallback either", path.string());
+  unwritable_ = opened == OpenResult::Unwritable;
+  fallbackReason_ = error;
+  const std::string failure = std::string(unwritable_ ? "cannot be written" : "cannot be used") + " (" + error + ")";
+  // Play goes on from what the file holds rather than from nothing; only the changes are lost.
+  std::map<std::string, Value> held;
+  if (setAside_.empty() && !path.empty()) {
+    std::error_code ec;
+    held = ReadWhatItHolds(path.is_absolute() ? path : fs::absolute(path, ec));
+  }
+  if (!OpenMemory()) {
+    log::Error("Preferences store {} {}; it has no in-memory fallback either", path.string(), failure);
+    return;
+  }
+  {
+    PrefsTransaction copy(*this);
+    for (const auto& [key, value] : held) {
+      if (const auto* i = std::get_if<std::int32_t>(&value)) SetInt(key, *i);
+      else SetString(key, std::get<std::string>(value));
+    }
+  }
+  log::Error("Preferences store {} {}; running in memory{}, changes will not be saved", path.string(),
+             failure, held.empty() ? std::string() : " with the " + std::to_string(held.size()) + " keys it holds");
 }
 
 PrefsStore::PrefsStore() {
@@ -234,10 +324,10 @@ std::string PrefsStore::Describe() const {
   return path_.empty() ? std::string("(in memory)") : path_.string() + " (in memory)";
 }
 
-bool PrefsStore::OpenFile(const fs::path& path, std::string& error) {
+PrefsStore::OpenResult PrefsStore::OpenFile(const fs::path& path, std::string& error) {
   if (path.empty()) {
     error = "no path given";
-    return false;
+    return OpenResult::Failed;
   }
   const fs::path parent = path.parent_path();
   if (!parent.empty()) {
@@ -245,30 +335,31 @@ bool PrefsStore::OpenFile(const fs::path& path, std::string& error) {
     fs::create_directories(parent, ec);
     if (ec) {
       error = "cannot create folder " + parent.string() + ": " + ec.message();
-      return false;
+      return OpenResult::Failed;
     }
   }
   std::string reason;
-  switch (TryOpen(path, reason)) {
-    case OpenResult::Ok: return true;
-    case OpenResult::Failed: error = reason; return false;
-    case OpenResult::Unusable: break;
+  const OpenResult first = TryOpen(path, reason);
+  if (first != OpenResult::Unusable) {
+    error = reason;
+    return first;
   }
   fs::path aside;
   std::string moveError;
   if (!MoveAside(path, aside, moveError)) {
     error = "the file is unusable (" + reason + ") and could not be moved aside: " + moveError;
-    return false;
+    return OpenResult::Failed;
   }
   setAside_ = aside;
   log::Error("Preferences store {} is unusable ({}); moved it to {} and started with defaults",
              path.string(), reason, aside.string());
   std::string again;
-  if (TryOpen(path, again) != OpenResult::Ok) {
+  const OpenResult fresh = TryOpen(path, again);
+  if (fresh != OpenResult::Ok) {
     error = "a fresh store could not be created: " + again;
-    return false;
+    return fresh == OpenResult::Unwritable ? fresh : OpenResult::Failed;
   }
-  return true;
+  return OpenResult::Ok;
 }
 
 PrefsStore::OpenResult PrefsStore::TryOpen(const fs::path& path, std::string& reason) {
@@ -287,11 +378,14 @@ PrefsStore::OpenResult PrefsStore::TryOpen(const fs::path& path, std::string& re
     return result;
   };
   const auto failWith = [&](int code) {
-    return fail(MeansBadContent(code) ? OpenResult::Unusable : OpenResult::Failed,
-                db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    const OpenResult result = MeansBadContent(code)               ? OpenResult::Unusable
+                              : (code & 0xff) == SQLITE_READONLY ? OpenResult::Unwritable
+                                                                 : OpenResult::Failed;
+    return fail(result, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
   };
   if (rc != SQLITE_OK) return failWith(rc);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Short while opening: a writer that holds the lock longer than this is not letting go soon.
+  sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
   // Until the file is known to be a store, nothing may change it: a file found unusable is kept
   // byte for byte, and closing a WAL database would otherwise checkpoint into it.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -318,16 +412,36 @@ PrefsStore::OpenResult PrefsStore::TryOpen(const fs::path& path, std::string& re
     if (!PrefsColumnsFit(rows)) return fail(OpenResult::Unusable, "its prefs table has other columns");
   }
 
-  if ((rc = Query(db_, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return failWith(rc);
+  // Failing to write from here on means the file cannot be written, whatever the code says.
+  const auto unwritable = [&](int code) {
+    return fail(OpenResult::Unwritable, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+  };
+  if (sqlite3_db_readonly(db_, "main") == 1) return fail(OpenResult::Unwritable, "the file is read-only");
+  if ((rc = Query(db_, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return unwritable(rc);
   const std::string mode = rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
   if (mode != "wal") {
     // Every write is still one atomic transaction in the rollback journal; only slower.
     log::Warning("Preferences store {} runs in journal mode \"{}\", not WAL", path.string(), mode);
   }
   if ((rc = Query(db_, "PRAGMA synchronous=FULL", rows)) != SQLITE_OK) return failWith(rc);
-  if ((rc = Query(db_, kCreateTable, rows)) != SQLITE_OK) return failWith(rc);
+  if ((rc = Query(db_, kCreateTable, rows)) != SQLITE_OK) return unwritable(rc);
   stmts_ = Statements::Prepare(db_, rc);
   if (!stmts_) return failWith(rc);
+  // A trial write, rolled back: it takes the write lock and makes SQLite open what a write needs
+  // (the rollback journal, the WAL for writing), so a read-only file or folder or a process that
+  // keeps the lock shows now instead of as a wait and a lost change at every write.
+  if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return unwritable(rc);
+  {
+    sqlite3_stmt* s = stmts_->setInt.get();
+    StmtUse use(s);
+    rc = BindText(s, 1, "\x01trial write");
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  }
+  const int trial = rc;
+  if ((rc = Exec(db_, "ROLLBACK")) != SQLITE_OK) return unwritable(rc);
+  if (trial != SQLITE_DONE) return unwritable(trial);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return OpenResult::Ok;
 }
@@ -394,62 +508,91 @@ bool PrefsStore::HasKey(std::string_view key) const {
   return false;
 }
 
-void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+bool PrefsStore::MayWrite(std::string_view what, std::string_view key) {
   if (!stmts_) {
-    log::Error("Preferences store {} is not open; {} is not saved", Describe(), key);
-    return;
+    log::Error("Preferences store {} is not open; cannot {} {}", Describe(), what, key);
+    return false;
   }
+  // The transaction keeps none of its writes now; its end says so once.
+  return !(transactionDepth_ > 0 && transactionFailed_);
+}
+
+void PrefsStore::FinishWrite(sqlite3_stmt* s, int rc, std::string_view what, std::string_view key) {
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) return;
+  log::Error("Preferences store {}: cannot {} {} ({}); the change is lost", Describe(), what, key, sqlite3_errmsg(db_));
+  // The writes before it in the transaction go too: they were meant to be kept together.
+  if (transactionDepth_ > 0) transactionFailed_ = true;
+}
+
+void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+  if (!MayWrite("set", key)) return;
   sqlite3_stmt* s = stmts_->setInt.get();
   StmtUse use(s);
   int rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, value);
-  if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) {
-    log::Error("Preferences store {}: cannot set {} ({}); the change is lost", Describe(), key,
-               sqlite3_errmsg(db_));
-  }
+  FinishWrite(s, rc, "set", key);
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-  if (!stmts_) {
-    log::Error("Preferences store {} is not open; {} is not saved", Describe(), key);
-    return;
-  }
+  if (!MayWrite("set", key)) return;
   sqlite3_stmt* s = stmts_->setText.get();
   StmtUse use(s);
   int rc = BindText(s, 1, key);
   if (rc == SQLITE_OK) rc = BindText(s, 2, value);
-  if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) {
-    log::Error("Preferences store {}: cannot set {} ({}); the change is lost", Describe(), key,
+  FinishWrite(s, rc, "set", key);
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  if (!MayWrite("delete", key)) return;
+  sqlite3_stmt* s = stmts_->erase.get();
+  StmtUse use(s);
+  FinishWrite(s, BindText(s, 1, key), "delete", key);
+}
+
+void PrefsStore::DeleteAll() {
+  if (!MayWrite("delete", "all keys")) return;
+  sqlite3_stmt* s = stmts_->eraseAll.get();
+  StmtUse use(s);
+  FinishWrite(s, SQLITE_OK, "delete", "all keys");
+}
+
+std::int32_t PrefsStore::AddInt(std::string_view key, std::int32_t delta) {
+  PrefsTransaction add(*this);
+  const std::int64_t sum = static_cast<std::int64_t>(GetInt(key, 0)) + delta;
+  const auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  SetInt(key, value);
+  return value;
+}
+
+void PrefsStore::BeginTransaction() {
+  if (transactionDepth_++ > 0 || db_ == nullptr) return;
+  transactionFailed_ = false;
+  const int rc = Exec(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) {
+    transactionFailed_ = true;
+    log::Error("Preferences store {}: cannot start a transaction ({}); none of its changes are saved", Describe(),
                sqlite3_errmsg(db_));
   }
 }
 
-void PrefsStore::DeleteKey(std::string_view key) {
-  if (!stmts_) {
-    log::Error("Preferences store {} is not open; {} is not deleted", Describe(), key);
-    return;
+void PrefsStore::EndTransaction(bool commit) {
+  if (!commit) transactionFailed_ = true;
+  if (--transactionDepth_ > 0 || db_ == nullptr) return;
+  // Autocommit on again means SQLite has already rolled it back (or it never started).
+  const bool open = sqlite3_get_autocommit(db_) == 0;
+  if (!transactionFailed_ && open) {
+    if (Exec(db_, "COMMIT") == SQLITE_OK) return;
+    log::Error("Preferences store {}: cannot commit a transaction ({}); none of its changes are saved", Describe(),
+               sqlite3_errmsg(db_));
+  } else if (open) {
+    log::Error("Preferences store {}: a transaction did not finish (a change in it failed, or its work stopped "
+               "halfway); none of its changes are saved",
+               Describe());
   }
-  sqlite3_stmt* s = stmts_->erase.get();
-  StmtUse use(s);
-  int rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) {
-    log::Error("Preferences store {}: cannot delete {} ({})", Describe(), key, sqlite3_errmsg(db_));
-  }
-}
-
-void PrefsStore::DeleteAll() {
-  if (!stmts_) {
-    log::Error("Preferences store {} is not open; nothing is deleted", Describe());
-    return;
-  }
-  sqlite3_stmt* s = stmts_->eraseAll.get();
-  StmtUse use(s);
-  if (sqlite3_step(s) != SQLITE_DONE) {
-    log::Error("Preferences store {}: cannot delete all keys ({})", Describe(), sqlite3_errmsg(db_));
-  }
+  if (sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+  transactionFailed_ = false;
 }
 
 std::map<std::string, PrefsStore::Value> PrefsStore::All() const {
@@ -457,20 +600,19 @@ std::map<std::string, PrefsStore::Value> PrefsStore::All() const {
   if (!stmts_) return out;
   sqlite3_stmt* s = stmts_->all.get();
   StmtUse use(s);
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    std::string key = ColumnText(s, 0);
-    if (sqlite3_column_type(s, 1) == SQLITE_INTEGER && FitsInt32(sqlite3_column_int64(s, 1))) {
-      out.emplace(std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(s, 1)));
-    } else if (sqlite3_column_type(s, 2) == SQLITE_TEXT) {
-      out.emplace(std::move(key), ColumnText(s, 2));
-    }
-  }
-  if (rc != SQLITE_DONE) {
+  if (CollectRows(s, out) != SQLITE_DONE) {
     log::Error("Preferences store {}: cannot list the keys ({})", Describe(), sqlite3_errmsg(db_));
   }
   return out;
 }
+
+PrefsTransaction::PrefsTransaction(PrefsStore& store)
+    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
+  store_.BeginTransaction();
+}
+
+// An exception passing through means the work it guards stopped halfway: keep none of it.
+PrefsTransaction::~PrefsTransaction() { store_.EndTransaction(std::uncaught_exceptions() <= exceptionsAtStart_); }
 
 PrefsStore& Prefs() {
   std::unique_ptr<PrefsStore>& store = ProcessStore();

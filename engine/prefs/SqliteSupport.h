@@ -14,6 +14,9 @@ namespace host::sqlite {
 // A second process holding the write lock (another game instance, a prefs dump) keeps it for
 // about a millisecond per write; a second is generous and still only a hitch if it ever expires.
 inline constexpr int kBusyTimeoutMs = 1000;
+// While a file is being opened: a writer that keeps the lock this long at that moment is not a
+// quick write, and the file is then taken as one that cannot be written (in memory for this run).
+inline constexpr int kOpenBusyTimeoutMs = 250;
 
 // SQLite's companion files, which belong to whichever main file sits beside them: a stale WAL or
 // rollback journal left next to a fresh file would be replayed into it.

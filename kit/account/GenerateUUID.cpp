@@ -15,9 +15,15 @@ constexpr const char* kUuid = "uuid";
 
 void GenerateUUID::Init() {
   host::PrefsStore& prefs = host::Prefs();
+  // The mark and the id are one write as far as a kill goes: never the mark without the id.
+  host::PrefsTransaction install(prefs);
   if (prefs.HasKey(kFirstInstall)) {
-    host::log::Info("No UUID generated as not firstInstall");
-    return;
+    if (!prefs.GetString(kUuid, "").empty()) {
+      host::log::Info("No UUID generated as not firstInstall");
+      return;
+    }
+    // Older builds wrote the mark and the id separately; a kill between them left only the mark.
+    host::log::Warning("GenerateUUID: the store marks a first install but holds no UUID; making one");
   }
   prefs.SetInt(kFirstInstall, 1);
   uuid_t bytes;

@@ -15,8 +15,10 @@ class GenerateUUID {
   static inline std::string uuid;
 
   // On the first install (no "firstInstall" key): stores 1 at "firstInstall", makes a random UUID
-  // in its 36-character lower-case text form, holds it in uuid, stores it at "uuid" and logs it.
-  // Afterwards it logs "No UUID generated as not firstInstall" and changes nothing.
+  // in its 36-character lower-case text form, holds it in uuid, stores it at "uuid" and logs it;
+  // both keys are written in one transaction. A store marked "firstInstall" without a UUID (left
+  // by older builds killed between the two writes) gets one the same way. Afterwards it logs
+  // "No UUID generated as not firstInstall" and changes nothing.
   static void Init();
   // The identifier stored at "uuid" ("" when there is none).
   static std::string GetUUID();

@@ -1,0 +1,44 @@
+#include "app/PlayerNotice.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+
+PlayerNotice StoreNotice(const host::PrefsStore& store) {
+  PlayerNotice notice;
+  notice.title = "Jibstack: progress";
+  const std::string where = store.path().string();
+  if (where.empty() && !store.fallbackReason().empty()) {
+    notice.text = "Your progress cannot be saved: no folder for it was found (neither XDG_DATA_HOME nor a home "
+                  "folder).\n\nYou can play on, but nothing you do now will be kept.";
+  } else if (!store.fallbackReason().empty()) {
+    notice.text = store.unwritable()
+                      ? "Your progress cannot be saved: the file " + where + " cannot be written (" +
+                            store.fallbackReason() +
+                            ").\n\nYou can play on with the progress it holds, but nothing you do now will be kept."
+                      : "Your progress cannot be loaded or saved: the file " + where + " cannot be used (" +
+                            store.fallbackReason() + ").\n\nYou can play on, but nothing you do now will be kept.";
+    if (!store.setAsidePath().empty()) notice.text += "\n\nThe damaged file was kept as " + store.setAsidePath().string() + ".";
+  } else if (!store.setAsidePath().empty()) {
+    notice.text = "Your saved progress was damaged and could not be read, so the game starts afresh.\n\nThe damaged file "
+                  "was kept as " + store.setAsidePath().string() + ".";
+  }
+  return notice;
+}
+
+PlayerNotice ProfileInUseNotice(const ProfileLock& lock, const std::filesystem::path& storePath) {
+  PlayerNotice notice;
+  notice.title = "Jibstack is already running";
+  const std::string who = lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : std::string();
+  notice.text = "Another Jibstack" + who + " is already playing with the progress in " + storePath.string() +
+                ". Close it first: two games on one profile would write over each other's progress.";
+  return notice;
+}
+
+void ShowPlayerNotice(const PlayerNotice& notice) {
+  if (notice.text.empty()) return;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, notice.title.c_str(), notice.text.c_str(),
+                               SDL_GL_GetCurrentWindow()) != 0) {
+    host::log::Warning("The notice could not be shown ({}): {}", SDL_GetError(), notice.text);
+  }
+}
