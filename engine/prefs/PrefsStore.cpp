@@ -414,7 +414,9 @@ PrefsStore::OpenResult PrefsStore::TryOpen(const fs::path& path, std::string& re
 
   // Failing to write from here on means the file cannot be written, whatever the code says.
   const auto unwritable = [&](int code) {
-    return fail(OpenResult::Unwritable, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    return fail(OpenResult::Unwritable,
+                (code & 0xff) == SQLITE_BUSY ? "another program is writing to it: " + message : message);
   };
   if (sqlite3_db_readonly(db_, "main") == 1) return fail(OpenResult::Unwritable, "the file is read-only");
   if ((rc = Query(db_, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return unwritable(rc);

@@ -14,6 +14,7 @@
 #include "kit/CurrentLudrin.h"
 #include "tests/support/PrefsFixture.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/SqliteKillPoints.h"
 
 namespace {
 
@@ -120,6 +121,50 @@ TEST_F(CurrentLudrinTest, FirstSignInHandsTheDevicesProgressToThePlayerAndResets
   // The hand-over is in the file, not only in memory.
   host::InstallPrefs(std::make_unique<host::PrefsStore>(folder_.StorePath()));
   EXPECT_EQ(All(), expected);
+}
+
+TEST_F(CurrentLudrinTest, AKillAnywhereInTheHandOverLeavesItMadeInFullOrNotAtAll) {
+  const auto install = [this] { host::InstallPrefs(std::make_unique<host::PrefsStore>(folder_.StorePath())); };
+  const auto signIn = [] {
+    CurrentLudrin::ClearLudrin();
+    return CurrentLudrin::ParseUserData(UserJson("ab12"));
+  };
+  PlantAnonymousProgress();
+  const Store before = All();
+  ASSERT_TRUE(signIn());
+  const Store after = All();
+
+  const jibtest::KillRunResult result = jibtest::KillAtEveryPoint({
+      .prepare =
+          [&] {
+            host::InstallPrefs(nullptr);  // no connection may cross the fork
+            for (const char* file : {"prefs.sqlite3", "prefs.sqlite3-wal", "prefs.sqlite3-shm"})
+              std::filesystem::remove(folder_.StorePath(file));
+            install();
+            PlantAnonymousProgress();
+            host::InstallPrefs(nullptr);
+          },
+      .openInChild =
+          [&] {
+            install();
+            return host::Prefs().persistent();
+          },
+      .work = [&] { (void)signIn(); },
+      .inspect =
+          [&](int point, bool killed) {
+            SCOPED_TRACE("kill point " + std::to_string(point));
+            install();
+            const Store left = All();
+            if (killed) EXPECT_TRUE(left == before || left == after) << "the hand-over was left half made";
+            else EXPECT_EQ(left, after);
+            // The next sign-in finds the hand-over made, or makes it in full.
+            ASSERT_TRUE(signIn());
+            EXPECT_EQ(All(), after);
+            host::InstallPrefs(nullptr);
+          },
+  });
+  EXPECT_EQ(result.error, "");
+  EXPECT_GT(result.kills, 0);
 }
 
 TEST_F(CurrentLudrinTest, FirstSignInOnAFreshDeviceCreatesThePlayersKeysEmpty) {

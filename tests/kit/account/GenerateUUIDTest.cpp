@@ -1,6 +1,7 @@
 // The installation id: made once per installation over a real store file, kept across restarts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "kit/account/GenerateUUID.h"
 #include "tests/support/PrefsFixture.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/SqliteKillPoints.h"
 
 namespace {
 
@@ -75,6 +77,65 @@ TEST_F(GenerateUUIDTest, EachInstallationGetsItsOwnId) {
   GenerateUUID::Init();
   EXPECT_NE(GenerateUUID::uuid, first);
   EXPECT_EQ(GenerateUUID::GetUUID(), GenerateUUID::uuid);
+}
+
+TEST_F(GenerateUUIDTest, AKillAnywhereLeavesTheMarkAndTheIdTogetherAndTheNextRunMakesAMissingId) {
+  using Store = std::map<std::string, host::PrefsStore::Value>;
+  struct Case {
+    const char* what;
+    Store start;
+  };
+  const Case cases[] = {
+      {"a first install", {}},
+      {"the mark without an id, left by an older build", {{"firstInstall", 1}, {"MUTED", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto plant = [&] {
+      host::Prefs().DeleteAll();
+      for (const auto& [key, value] : c.start) host::Prefs().SetInt(key, std::get<std::int32_t>(value));
+    };
+    const auto madeWithId = [&](const Store& left) {
+      Store expected = c.start;
+      expected["firstInstall"] = 1;
+      const auto id = left.find("uuid");
+      if (id == left.end() || !IsRandomUuidText(std::get<std::string>(id->second))) return false;
+      expected["uuid"] = id->second;
+      return left == expected;
+    };
+    const jibtest::KillRunResult result = jibtest::KillAtEveryPoint({
+        .prepare =
+            [&] {
+              Reopen();
+              plant();
+              host::InstallPrefs(nullptr);  // no connection may cross the fork
+            },
+        .openInChild =
+            [&] {
+              Reopen();
+              return host::Prefs().persistent();
+            },
+        .work = [] { GenerateUUID::Init(); },
+        .inspect =
+            [&](int point, bool killed) {
+              SCOPED_TRACE("kill point " + std::to_string(point));
+              Reopen();
+              const Store left = host::Prefs().All();
+              if (killed) EXPECT_TRUE(left == c.start || madeWithId(left)) << "the mark or the id went alone";
+              else EXPECT_TRUE(madeWithId(left));
+              const std::string kept = GenerateUUID::GetUUID();
+              // The next start of the game.
+              Reopen();
+              GenerateUUID::Init();
+              EXPECT_TRUE(madeWithId(host::Prefs().All()));
+              if (!kept.empty()) {
+                EXPECT_EQ(GenerateUUID::GetUUID(), kept) << "a made id is never made again";
+              }
+            },
+    });
+    EXPECT_EQ(result.error, "");
+    EXPECT_GT(result.kills, 0);
+  }
 }
 
 }  // namespace
