@@ -302,7 +302,8 @@ PrefsStore::PrefsStore(const fs::path& path) : path_(path) {
     }
   }
   log::Error("Preferences store {} {}; running in memory{}, changes will not be saved", path.string(),
-             failure, held.empty() ? std::string() : " with the " + std::to_string(held.size()) + " keys it holds");
+             failure, held.empty() ? std::string()
+                           : " with the " + std::to_string(held.size()) + (held.size() == 1 ? " key" : " keys") + " it holds");
 }
 
 PrefsStore::PrefsStore() {
