@@ -1,13 +1,18 @@
-// The preferences store on a real file: the cost of one read, one committed write, and the
-// writes the game makes when a level is completed.
+// The preferences store on a real file: the cost of one read, one committed write, the writes the
+// game makes when a level is completed (one transaction each, or one for all), and a first
+// sign-in's hand-over.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/prefs/PrefsStore.h"
+#include "game/GlobalData.h"
+#include "kit/CurrentLudrin.h"
 #include "tests/support/PrefsFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace {
 
@@ -51,33 +56,92 @@ void BM_GetString(benchmark::State& state) {
 BENCHMARK(BM_GetString)->Unit(benchmark::kMicrosecond);
 
 // The stores a won level makes: status, three goal pins, earnings, rank, the rank-up mark and the
-// three badge flags; each one its own committed transaction. Every value changes from one batch
-// to the next, as on a first win: SQLite skips the disk entirely for a write of the same bytes.
+// three badge flags. Every value changes from one batch to the next, as on a first win: SQLite
+// skips the disk entirely for a write of the same bytes.
+constexpr int kWinWrites = 10;
+void WinWrites(PrefsStore& store, bool won, std::int32_t earnings) {
+  const std::int32_t flag = won ? 1 : 0;
+  store.SetString("Level1-Status", won ? "beaten" : "available");
+  store.SetString("Level1-Time", won ? "complete" : "incomplete");
+  store.SetString("Level1-Damage", won ? "complete" : "incomplete");
+  store.SetString("Level1-Mastered", won ? "complete" : "incomplete");
+  store.SetInt("TotalEarnings", earnings);
+  store.SetInt("CurrentRank", flag + 1);
+  store.SetString("Level1-Ranked", won ? "TRUE" : "FALSE");
+  store.SetInt("apprenticeLevelsCompleted", flag);
+  store.SetInt("masterLevelsCompleted", flag);
+  store.SetInt("gameMastered", flag);
+}
+
+// Each write its own committed transaction.
 void BM_LevelCompleteBatch(benchmark::State& state) {
-  constexpr int kWrites = 10;
+  PrefsFixture temp;
+  PrefsStore store(temp.StorePath());
+  std::int32_t earnings = 0;
+  bool won = false;
+  for (auto _ : state) WinWrites(store, won = !won, earnings += 1250);
+  state.SetLabel("ten committed writes of a won level");
+  state.counters["writes/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWinWrites,
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LevelCompleteBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same ten writes in one PrefsTransaction: one commit, one sync.
+void BM_LevelCompleteOneTransaction(benchmark::State& state) {
   PrefsFixture temp;
   PrefsStore store(temp.StorePath());
   std::int32_t earnings = 0;
   bool won = false;
   for (auto _ : state) {
-    won = !won;
-    const std::int32_t flag = won ? 1 : 0;
-    store.SetString("Level1-Status", won ? "beaten" : "available");
-    store.SetString("Level1-Time", won ? "complete" : "incomplete");
-    store.SetString("Level1-Damage", won ? "complete" : "incomplete");
-    store.SetString("Level1-Mastered", won ? "complete" : "incomplete");
-    store.SetInt("TotalEarnings", earnings += 1250);
-    store.SetInt("CurrentRank", flag + 1);
-    store.SetString("Level1-Ranked", won ? "TRUE" : "FALSE");
-    store.SetInt("apprenticeLevelsCompleted", flag);
-    store.SetInt("masterLevelsCompleted", flag);
-    store.SetInt("gameMastered", flag);
+    host::PrefsTransaction win(store);
+    WinWrites(store, won = !won, earnings += 1250);
   }
-  state.SetLabel("ten committed writes of a won level");
-  state.counters["writes/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWrites,
+  state.SetLabel("ten writes of a won level, one transaction");
+  state.counters["writes/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWinWrites,
                                                   benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelCompleteBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelCompleteOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One earnings addition: read, add and write back in one transaction.
+void BM_AddInt(benchmark::State& state) {
+  PrefsFixture temp;
+  PrefsStore store(temp.StorePath());
+  for (auto _ : state) store.AddInt("TotalEarnings", 1250);
+  state.SetLabel("one committed read-modify-write");
+}
+BENCHMARK(BM_AddInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A first sign-in on a device with progress in every level of the game: the copy of it to the
+// player's keys and the reset of the anonymous ones, one transaction.
+void BM_FirstSignInHandOver(benchmark::State& state) {
+  using Tavrel::Lumbrix::CurrentLudrin;
+  jibtest::ResetProcessState();
+  PrefsFixture temp;
+  host::InstallPrefs(std::make_unique<PrefsStore>(temp.StorePath()));
+  CurrentLudrin::SetLevelCatalogue([] { return GlobalData::allLevels(); });
+  int player = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CurrentLudrin::ClearLudrin();
+    {
+      host::PrefsTransaction plant;
+      for (const std::string& level : GlobalData::allLevels()) {
+        for (const char* suffix : {"-Status", "-Damage", "-Time", "-Mastered", "-Ranked"})
+          host::Prefs().SetString(level + suffix, suffix == std::string("-Status") ? "beaten" : "complete");
+      }
+      host::Prefs().SetInt("TotalEarnings", 48250);
+      host::Prefs().SetInt("CurrentRank", 3);
+    }
+    const std::string user = R"({"data": {"email": "a@example.com", "firstName": "Ana", "lastName": "Lopez", "zipCode": "28013", "luid": "p)" +
+                             std::to_string(++player) + R"("}, "status": 10600})";
+    state.ResumeTiming();
+    if (!CurrentLudrin::ParseUserData(user)) state.SkipWithError("the user data was refused");
+  }
+  state.SetLabel("copy and reset of 30 levels' progress, one transaction");
+  host::InstallPrefs(nullptr);
+  jibtest::ResetProcessState();
+}
+BENCHMARK(BM_FirstSignInHandOver)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -88,6 +152,9 @@ int main(int argc, char** argv) {
       "  BM_GetInt, BM_GetString: time of one read of a key that is present.\n"
       "  BM_LevelCompleteBatch: time of the ten writes a won level makes, one transaction each;\n"
       "    writes/s is the rate of those writes.\n"
+      "  BM_LevelCompleteOneTransaction: the same ten writes in one PrefsTransaction.\n"
+      "  BM_AddInt: one earnings addition (read and write in one transaction).\n"
+      "  BM_FirstSignInHandOver: a first sign-in's hand-over of 30 levels' progress (one transaction).\n"
       "  Writes are timed on the wall clock: most of their time is the wait for the disk.\n\n");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
