@@ -4,24 +4,26 @@
 
 #include "engine/core/Log.h"
 
+// Message boxes do not wrap lines: the texts carry their own line breaks.
 PlayerNotice StoreNotice(const host::PrefsStore& store) {
   PlayerNotice notice;
   notice.title = "Jibstack: progress";
   const std::string where = store.path().string();
+  const std::string keptAside =
+      store.setAsidePath().empty() ? std::string() : "\n\nThe damaged file was kept as\n" + store.setAsidePath().string();
   if (where.empty() && !store.fallbackReason().empty()) {
-    notice.text = "Your progress cannot be saved: no folder for it was found (neither XDG_DATA_HOME nor a home "
-                  "folder).\n\nYou can play on, but nothing you do now will be kept.";
+    notice.text = "Your progress cannot be saved: no folder for it was found\n(neither XDG_DATA_HOME nor a home folder)."
+                  "\n\nYou can play on, but nothing you do now will be kept.";
   } else if (!store.fallbackReason().empty()) {
     notice.text = store.unwritable()
-                      ? "Your progress cannot be saved: the file " + where + " cannot be written (" +
+                      ? "Your progress cannot be saved. The file\n" + where + "\ncannot be written (" +
                             store.fallbackReason() +
-                            ").\n\nYou can play on with the progress it holds, but nothing you do now will be kept."
-                      : "Your progress cannot be loaded or saved: the file " + where + " cannot be used (" +
+                            ").\n\nYou can play on with the progress it holds,\nbut nothing you do now will be kept."
+                      : "Your progress cannot be loaded or saved. The file\n" + where + "\ncannot be used (" +
                             store.fallbackReason() + ").\n\nYou can play on, but nothing you do now will be kept.";
-    if (!store.setAsidePath().empty()) notice.text += "\n\nThe damaged file was kept as " + store.setAsidePath().string() + ".";
+    notice.text += keptAside;
   } else if (!store.setAsidePath().empty()) {
-    notice.text = "Your saved progress was damaged and could not be read, so the game starts afresh.\n\nThe damaged file "
-                  "was kept as " + store.setAsidePath().string() + ".";
+    notice.text = "Your saved progress was damaged and could not be read,\nso the game starts afresh." + keptAside;
   }
   return notice;
 }
@@ -30,8 +32,8 @@ PlayerNotice ProfileInUseNotice(const ProfileLock& lock, const std::filesystem::
   PlayerNotice notice;
   notice.title = "Jibstack is already running";
   const std::string who = lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : std::string();
-  notice.text = "Another Jibstack" + who + " is already playing with the progress in " + storePath.string() +
-                ". Close it first: two games on one profile would write over each other's progress.";
+  notice.text = "Another Jibstack" + who + " is already playing with the progress in\n" + storePath.string() +
+                "\n\nClose it first: two games on one profile would write over each other's progress.";
   return notice;
 }
 

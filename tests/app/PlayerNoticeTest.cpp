@@ -24,7 +24,7 @@ TEST(PlayerNotice, ThePlayerHearsWhenProgressIsNotKeptOrWasSetAside) {
   const Case cases[] = {
       {"a store that works", [](const fs::path&) {}, ""},
       {"a damaged file", [](const fs::path& store) { PrefsFixture::WriteBytes(store, std::string(8192, 'x')); },
-       "could not be read, so the game starts afresh"},
+       "could not be read,\nso the game starts afresh"},
       {"a folder where the file should be", [](const fs::path& store) { fs::create_directories(store / "inside"); },
        "cannot be loaded or saved"},
   };
@@ -58,7 +58,7 @@ TEST(PlayerNotice, AStoreThatCannotBeWrittenIsPlayedFromButNotSavedTo) {
   sqlite3_close(other);
   const std::string text = StoreNotice(store).text;
   EXPECT_NE(text.find("cannot be saved"), std::string::npos) << text;
-  EXPECT_NE(text.find("with the progress it holds"), std::string::npos) << text;
+  EXPECT_NE(text.find("You can play on with the progress it holds"), std::string::npos) << text;
 }
 
 }  // namespace
