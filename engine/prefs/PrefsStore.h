@@ -60,14 +60,15 @@ class PrefsStore {
   // When a file was asked for but the store runs in memory: why the file cannot be used (or,
   // when unwritable(), written). Empty otherwise.
   const std::string& fallbackReason() const { return fallbackReason_; }
-  // True when the file was readable but not writable: the store started with its contents.
+  // True when the file opened but cannot be written; the store started with what it holds.
   bool unwritable() const { return unwritable_; }
 
  private:
   friend class PrefsTransaction;
   struct Statements;
   // How one attempt at opening the file ended: a usable store; a file whose content is not a
-  // store (it is moved aside); or a failure of the environment (the file is left alone).
+  // store (it is moved aside); a store that cannot be written, or another failure of the
+  // environment (either way the file is left alone).
   enum class OpenResult { Ok, Unusable, Unwritable, Failed };
   OpenResult OpenFile(const std::filesystem::path& path, std::string& error);
   OpenResult TryOpen(const std::filesystem::path& path, std::string& reason);
