@@ -102,7 +102,8 @@ constexpr Colour kLockWhite{0xF4, 0xF4, 0xF0};  // the lock
 struct Control {
   std::string path;
   Box box;
-  float pixelFontSize = 0;  // texts only
+  float pixelFontSize = 0;    // texts only
+  bool partOfControl = false;  // a button's own label: checked for size, not for overlap
 };
 
 std::string PathOf(const host::Object& o) {
@@ -173,7 +174,10 @@ std::vector<Control> Controls(const host::Object& under) {
       continue;
     }
     if (!c.box.Overlaps(screen, 0)) continue;  // parked off the screen until it slides in
-    if (const host::RectTransform* control = ControlAbove(o); control && Within(c.box, ScreenBox(*control))) continue;
+    if (const host::RectTransform* control = ControlAbove(o); control && Within(c.box, ScreenBox(*control))) {
+      if (c.pixelFontSize == 0) continue;
+      c.partOfControl = true;
+    }
     out.push_back(c);
   }
   return out;
@@ -192,7 +196,7 @@ std::vector<std::string> LayoutFaults(const std::vector<Control>& controls) {
       faults.push_back(fmt::format("{} is {:.1f} px high", a.path, a.pixelFontSize));
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
       const Control& b = controls[j];
-      if (IsAncestor(a.path, b.path) || IsAncestor(b.path, a.path)) continue;
+      if (a.partOfControl || b.partOfControl || IsAncestor(a.path, b.path) || IsAncestor(b.path, a.path)) continue;
       if (a.box.Overlaps(b.box, 1.0f)) faults.push_back(a.path + " overlaps " + b.path);
     }
   }
