@@ -192,7 +192,7 @@ std::vector<std::string> LayoutFaults(const std::vector<Control>& controls) {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const Control& a = controls[i];
     if (a.box.x0 < -1 || a.box.y0 < -1 || a.box.x1 > w + 1 || a.box.y1 > h + 1) faults.push_back(a.path + " leaves the window");
-    if (a.pixelFontSize > 0 && a.pixelFontSize < 11.0f)
+    if (a.pixelFontSize > 0 && a.pixelFontSize < 12.0f)
       faults.push_back(fmt::format("{} is {:.1f} px high", a.path, a.pixelFontSize));
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
       const Control& b = controls[j];
