@@ -32,7 +32,10 @@
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
 #include "game/LevelButton.h"
+#include "game/Money.h"
+#include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
+#include "game/RankUpController.h"
 #include "game/TimeBarController.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
@@ -367,6 +370,44 @@ TEST_F(ScreensTest, TheChoosersPinsAndLocksDifferBetweenAFreshAndAMasteredStore)
     EXPECT_LT(mastered[i].lockWhite, 0.02f);
   }
   EXPECT_LT(fresh[0].lockWhite, 0.02f) << "the first level is open";
+}
+
+// The shipped rank-up panel at an apprentice step and at the step to journeyperson: the ring
+// starts at the old rank's share, ends at the new one's (an apprentice's quarters) or runs full,
+// flashes and clears (a new group); the badge turns to the new rank's; the ring takes the old
+// rank's colour.
+TEST_F(ScreensTest, TheRankUpPanelFillsTheRingAndSwapsTheBadge) {
+  Play(kTimedLevel);
+  RankUpController& panel = *lc->rankUpUI;
+  const host::Image& ring = *panel.badgeColorFillImage;
+  const host::Image& glow = *Find("HUD/RankUpPanel/Window/BadgeGroup/Glow").GetComponent<host::Image>();
+  struct Case {
+    int rank;
+    float startFill, endFill;
+    bool flashes;
+  };
+  for (const Case c : {Case{2, 0.25f, 0.5f, false}, Case{4, -1.0f, 0.0f, true}}) {
+    SCOPED_TRACE("to rank " + std::to_string(c.rank));
+    PlayerData::currentRank = c.rank;
+    panel.ShowRankUpPanel();
+    if (c.startFill >= 0) {
+      EXPECT_NEAR(ring.fillAmount(), c.startFill, 1e-4f);
+    }
+    EXPECT_EQ(ring.color, panel.badgeColors.at(static_cast<std::size_t>(c.rank - 1)));
+    EXPECT_EQ(panel.badgeImage->sprite, panel.badges.at(static_cast<std::size_t>(c.rank - 1)));
+    float brightestGlow = 0.0f;
+    ASSERT_TRUE(TickUntil([&] {
+      brightestGlow = std::max(brightestGlow, glow.color.a);
+      // The new wage is up and, after it, the next control.
+      const std::string wage = Money::FormatC0(PlayerData::rankWages.at(static_cast<std::size_t>(c.rank))) + "/hr";
+      return panel.wageText->text == wage && panel.nextArrowScaleTween->transform().localScale().x > 0.99f;
+    }, 15.0f)) << "the next control comes up";
+    EXPECT_NEAR(ring.fillAmount(), c.endFill, 0.05f);
+    EXPECT_EQ(panel.badgeImage->sprite, panel.badges.at(static_cast<std::size_t>(c.rank)));
+    EXPECT_EQ(brightestGlow > 0.5f, c.flashes) << "the ring's flash when it runs full";
+    panel.HideRankUpPanel();
+    Tick(60);
+  }
 }
 
 TEST_F(ScreensTest, NothingOverlapsOrLeavesTheWindowAtTheFourSizes) {
