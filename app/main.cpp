@@ -33,6 +33,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/FeedbackContentRules.h"
 #include "game/GameContentRules.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
@@ -90,6 +91,7 @@ int DumpPrefs(const fs::path& path) {
 int CheckContent(const fs::path& content) {
   AddGameContentRules();
   AddSceneryContentRules();
+  AddFeedbackContentRules();
   std::vector<host::ContentError> errors = host::CheckAllContent(content);
   for (host::ContentError& e : CheckLevelCatalogue(content)) errors.push_back(std::move(e));
   for (const host::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());

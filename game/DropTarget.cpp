@@ -26,6 +26,7 @@ void DropTarget::Describe(host::TypeBuilder<DropTarget>& t) {
       .Field("fillTween", &DropTarget::fillTween)
       .Field("fillAlpha", &DropTarget::fillAlpha)
       .Field("dingTween", &DropTarget::dingTween)
+      .Field("sr", &DropTarget::sr)
       .Field("index", &DropTarget::index)
       .Field("completed", &DropTarget::completed)
       .Message("ShowCompletiongAnimation", &DropTarget::ShowCompletiongAnimation);
@@ -109,6 +110,7 @@ void DropTarget::Complete() {
   if (RingRunning()) StopRoutine(ringEffectRoutine);
   ringEffectRoutine = {};
   if (source && fillClip) source->PlayOneShot(fillClip);
+  ShowCompletiongAnimation();
   if (fillAlpha) {
     fillAlpha->Play(false);
     fillAlpha->ResetToBeginning();
@@ -129,10 +131,18 @@ void DropTarget::Update() {
       return;
     }
     fillTimer += host::Time::deltaTime();
-    if (!completed) SampleFill(true);
+    if (!completed) {
+      SampleFill(true);
+      // The hold timer floats over the load while it fills (it hides itself once full).
+      if (timerUI) {
+        timerUI->Show(transform().position() + host::Vec3(0.0f, kTimerHeight, 0.0f));
+        timerUI->SetFill(fillTimer / timeToFillZone);
+      }
+    }
     return;
   }
 
+  if (filled && !completed && timerUI) timerUI->Hide();
   filled = false;
   if (!RingRunning() && ringEffectTemplate) StartRing();
   showedFill = false;
@@ -155,7 +165,8 @@ host::Routine DropTarget::RingEffect(host::Ref<DropTarget> self) {
     t.SetLocalRotation(host::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     t.SetLocalScale(host::Vec3(1.0f));
     if (self->sr) {
-      if (auto* ringSprite = ring->GetComponent<host::SpriteRenderer>()) ringSprite->color = self->sr->color;
+      // The ring's sprite may sit on a child, turned to lie flat on the ground.
+      if (auto* ringSprite = ring->GetComponentInChildren<host::SpriteRenderer>()) ringSprite->color = self->sr->color;
     }
     const float wait = self->timeBetweenEffects;
     co_yield host::WaitForSeconds(wait);

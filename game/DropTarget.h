@@ -48,6 +48,7 @@ class DropTarget : public host::Component {
   // ---- fixed ----
   float timeToFillZone = 2.0f;       // seconds the load must rest inside, free
   float timeBetweenEffects = 0.25f;  // seconds of scaled time between two rings
+  static constexpr float kTimerHeight = 3.0f;  // metres above the zone where its hold timer floats
 
   // ---- state ----
   int index = 0;  // the zone's row in the level controller's list, set before the zone starts
@@ -56,7 +57,7 @@ class DropTarget : public host::Component {
   bool completed = false;  // read by the level controller
   float fillTimer = 0.0f;  // seconds of hold; may end slightly below 0 while counting down
   bool showedFill = false;  // completion reported for the current stay
-  host::Ref<host::SpriteRenderer> sr;  // the zone's sprite, if it has one
+  host::Ref<host::SpriteRenderer> sr;  // the zone's sprite, if it has one (content may name a child's)
   host::Color originalColor{1.0f, 1.0f, 1.0f, 1.0f};
   host::RoutineHandle ringEffectRoutine{};
   host::Ref<HoldTimerUI> timerUI;
@@ -67,7 +68,7 @@ class DropTarget : public host::Component {
   // True when every detection volume of the needed load is inside. A load listing no detection
   // volume is never inside: an empty list would otherwise complete the zone with the load anywhere.
   bool ObjectWithinDropZone();
-  // Plays dingTween from its beginning.
+  // Plays dingTween from its beginning; the zone plays it when it completes.
   void ShowCompletiongAnimation();
 
   void Start() override;

@@ -1,6 +1,7 @@
 #include "game/LevelButton.h"
 
 #include "engine/core/Object.h"
+#include "engine/ui/TweenScale.h"
 
 HOST_DEFINE_TYPE(LevelButton, "LevelButton")
 
@@ -17,7 +18,8 @@ void LevelButton::Describe(host::TypeBuilder<LevelButton>& t) {
       .Field("timeBonus_incomplete", &LevelButton::timeBonus_incomplete)
       .Field("timeBonus_completed", &LevelButton::timeBonus_completed)
       .Field("levelCompleteSprite_normal", &LevelButton::levelCompleteSprite_normal)
-      .Field("levelCompleteSprite_pressed", &LevelButton::levelCompleteSprite_pressed);
+      .Field("levelCompleteSprite_pressed", &LevelButton::levelCompleteSprite_pressed)
+      .Field("lockIcon", &LevelButton::lockIcon);
 }
 
 void LevelButton::SetPins(bool unlocked, bool damage, bool time, bool noTime, bool mastered) {
@@ -29,6 +31,7 @@ void LevelButton::SetPins(bool unlocked, bool damage, bool time, bool noTime, bo
     timeBonusPin->sprite = !unlocked ? timeBonus_locked : time ? timeBonus_completed : timeBonus_incomplete;
   }
   if (noTime && timeBonusPin) timeBonusPin->gameObject().SetActive(false);
+  if (lockIcon) lockIcon->SetActive(!unlocked);
   if (!mastered) return;
   if (thisButton) {
     thisButton->highlightedSprite = host::Sprite();
@@ -38,4 +41,12 @@ void LevelButton::SetPins(bool unlocked, bool damage, bool time, bool noTime, bo
     if (host::Image* face = thisButton->image()) face->sprite = levelCompleteSprite_normal;
   }
   if (buttonText) buttonText->color = host::Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void LevelButton::OnPointerClick(host::PointerEventData&) {
+  if (!thisButton || thisButton->interactable || !lockIcon || !lockIcon->activeInHierarchy()) return;
+  if (host::TweenScale* shake = lockIcon->GetComponent<host::TweenScale>()) {
+    shake->ResetToBeginning();
+    shake->PlayForward();
+  }
 }

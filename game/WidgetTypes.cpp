@@ -1,5 +1,5 @@
 // Component types of the play screen's and the menu's widgets: fader, timer, countdown, hold
-// timers, level buttons, auto-scroll, label slide and the grab button.
+// timers, HUD readouts, level buttons, auto-scroll, label slide and the grab button.
 #include "engine/core/TypeInfo.h"
 #include "game/AutoScroll.h"
 #include "game/BonusTimeSlider.h"
@@ -7,6 +7,7 @@
 #include "game/ConnectButtonUI.h"
 #include "game/FaderPanel.h"
 #include "game/HoldTimerUI.h"
+#include "game/HudReadouts.h"
 #include "game/LevelButton.h"
 #include "game/TimeBarController.h"
 #include "game/TimerCountdown.h"
@@ -21,4 +22,6 @@ void RegisterWidgetTypes() {
   host::RegisterType<AutoScroll>();
   host::RegisterType<ButtonTextSlide>();
   host::RegisterType<ConnectButtonUI>();
+  host::RegisterType<TimeLeftLabel>();
+  host::RegisterType<JobPayLabel>();
 }

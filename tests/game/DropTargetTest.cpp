@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/ui/TweenScale.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
+#include "engine/ui/Image.h"
 #include "game/HoldTimerUI.h"
 #include "game/LevelController.h"
 #include "game/LevelData.h"
@@ -147,6 +149,10 @@ class DropTargetTest : public jibtest::RuntimeTest {
   void TickRow(int index) const {
     if (host::Toggle* row = lc->targetToggles.at(static_cast<std::size_t>(index)).get()) row->SetIsOnWithoutNotify(true);
   }
+  bool TickUntilCompleted(const DropTarget* zone) {
+    for (int i = 0; i < 400 && !zone->completed; ++i) Tick(1, kStep);
+    return zone->completed;
+  }
   static int Rings(const DropTarget* zone) {
     int n = 0;
     for (host::Transform* child : zone->transform().children())
@@ -209,6 +215,42 @@ TEST_F(DropTargetTest, FillsOverTheHoldTimeAndCompletesOnTheFirstFrameFoundFull)
   EXPECT_TRUE(RowTicked(zone->index));
   EXPECT_FALSE(RowTicked(0)) << "the other zone's row stays clear";
   EXPECT_FALSE(lc->levelCompleted);
+}
+
+// The hold timer floats over the zone while the load rests in it free, filled with the hold; it
+// goes while the load hangs on the hook, and at completion the zone's marking pops (its ding).
+TEST_F(DropTargetTest, TheHoldTimerFollowsTheHoldAndTheMarkingPopsAtCompletion) {
+  Grabbable* load = Load("Barrel", 0.0f);
+  DropTarget* zone = Zone("Pad", 0.0f, load, {});
+  host::Object* ring = Make("HoldRing");
+  lc->zoneTimer_1->timerImage = ring->AddComponent<host::Image>();
+  zone->dingTween = Make("Marking", &zone->transform())->AddComponent<host::TweenScale>();
+  zone->dingTween->from = Vec3(1.25f);
+  zone->dingTween->to = Vec3(1.0f);
+  zone->dingTween->duration = 0.4f;
+  zone->dingTween->SetEnabled(false);
+  Start();
+  ASSERT_EQ(zone->timerUI.get(), lc->zoneTimer_1.get());
+  HoldTimerUI& timer = *lc->zoneTimer_1;
+
+  Tick(static_cast<int>(std::lround(1.0f / kStep)), kStep);  // half the hold
+  EXPECT_TRUE(timer.showing);
+  EXPECT_NEAR(timer.timerImage->fillAmount(), zone->fillTimer / zone->timeToFillZone, 1e-4f);
+  EXPECT_NEAR(timer.timerImage->fillAmount(), 0.5f, 0.05f);
+  EXPECT_NEAR(timer.worldPos.y, zone->transform().position().y + DropTarget::kTimerHeight, 1e-4f) << "over the zone";
+
+  load->isGrabbed = true;  // back on the hook
+  Tick(1, kStep);
+  EXPECT_FALSE(timer.showing);
+  load->isGrabbed = false;
+  Tick(1, kStep);
+  EXPECT_TRUE(timer.showing) << "set down again, it fills on";
+
+  EXPECT_FALSE(zone->dingTween->enabled());
+  ASSERT_TRUE(TickUntilCompleted(zone));
+  EXPECT_FALSE(timer.showing);
+  EXPECT_TRUE(zone->dingTween->enabled()) << "the marking pops";
+  EXPECT_EQ(zone->dingTween->direction(), host::Tween::Direction::Forward);
 }
 
 TEST_F(DropTargetTest, TheLastZoneCompletingCompletesTheLevel) {

@@ -76,6 +76,14 @@ class LevelButtonTest : public uitest::UiTest {
     b->timeBonus_completed = NamedSprite("tb-completed");
     b->levelCompleteSprite_normal = NamedSprite("mastered");
     b->levelCompleteSprite_pressed = NamedSprite("mastered-pressed");
+    auto* lock = MakeWidget<host::Image>((std::string(name) + "Lock").c_str(), image, Vec2(20.0f), Vec2(40.0f, 40.0f));
+    lock->raycastTarget = false;
+    auto* shake = lock->gameObject().AddComponent<host::TweenScale>();
+    shake->from = host::Vec3(1.5f, 1.5f, 1.0f);
+    shake->to = host::Vec3(1.0f);
+    shake->duration = 0.4f;
+    shake->SetEnabled(false);
+    b->lockIcon = &lock->gameObject();
     return b;
   }
 
@@ -136,6 +144,32 @@ TEST_F(LevelButtonTest, AnUnmasteredButtonKeepsItsOwnLook) {
   EXPECT_EQ(Shown(level->thisButton->highlightedSprite), "plain-highlighted");
   EXPECT_EQ(Shown(level->thisButton->disabledSprite), "plain-disabled");
   EXPECT_EQ(level->buttonText->color, host::Color(0.2f, 0.3f, 0.4f, 0.8f));
+}
+
+// A locked level shows its lock and a tap on it shakes the lock; an open level hides it, and its
+// tap starts the level instead.
+TEST_F(LevelButtonTest, ALockedLevelShowsItsLockAndATapShakesIt) {
+  struct Case {
+    bool unlocked;
+    bool lockShown;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    LevelButton* b = MakeButton(c.unlocked ? "Open" : "Locked");
+    b->thisButton->interactable = c.unlocked;
+    int presses = 0;
+    b->thisButton->onClick.AddListener([&] { ++presses; });
+    b->SetPins(c.unlocked, false, false, false, false);
+    Tick(1, kStep);
+    EXPECT_EQ(b->lockIcon->activeSelf(), c.lockShown);
+    ASSERT_TRUE(host::EventSystem::Current().Click(b->gameObject().name));
+    Tick(1, kStep);
+    EXPECT_EQ(presses, c.unlocked ? 1 : 0);
+    if (c.lockShown) {
+      EXPECT_GT(b->lockIcon->transform().localScale().x, 1.1f) << "the lock pops at the tap";
+      Tick(60, kStep);
+      EXPECT_FLOAT_EQ(b->lockIcon->transform().localScale().x, 1.0f) << "and settles";
+    }
+  }
 }
 
 // ---- AutoScroll ----

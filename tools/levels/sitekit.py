@@ -155,6 +155,34 @@ def _xform(pos, yaw=0.0):
     return t
 
 
+# A zone's markings, painted flat on its slab: the outline (the zone's sprite, tinted yellow and
+# green while the load is inside; it pops when the zone completes) and the fill that grows and
+# brightens with the hold. The ring the zone sends out while it waits comes in two shapes.
+ZONE_PAINT = "#F2B705"
+
+
+def _ring_for(sx, sz):
+    return "Prefabs/Zones/Ring" if max(sx, sz) / min(sx, sz) < 1.5 else "Prefabs/Zones/RingLong"
+
+
+def _zone_markings(sx, sz):
+    flat = [90, 0, 0]
+    return [
+        {"name": "Marking", "transform": {"position": [0, 0.12, 0], "rotation": flat},
+         "components": [
+             {"type": "SpriteRenderer", "fields": {
+                 "picture": {"resource": "Sprites/Zones/Zone"}, "size": [sx, sz], "color": ZONE_PAINT}},
+             {"type": "TweenScale", "enabled": False,
+              "fields": {"from": [1.25, 1.25, 1], "to": [1, 1, 1], "duration": 0.4, "method": "BounceOut"}}]},
+        {"name": "Fill", "transform": {"position": [0, 0.11, 0], "rotation": flat, "scale": [0, 0, 1]},
+         "components": [
+             {"type": "SpriteRenderer", "fields": {
+                 "picture": {"resource": "Sprites/Zones/ZoneFill"}, "size": [sx * 0.92, sz * 0.92],
+                 "color": [0.24, 0.75, 0.29, 0]}},
+             {"type": "TweenScale", "enabled": False, "fields": {"from": [0, 0, 1], "to": [1, 1, 1], "duration": 1}},
+             {"type": "TweenAlpha", "enabled": False, "fields": {"from": 0.15, "to": 0.75, "duration": 0.5}}]}]
+
+
 # Each kind of load: half its height (where its centre sits over what it stands on) and its
 # footprint.
 LOADS = {"Barrel": (0.6, (1.0, 1.0)), "Pallet": (0.5, (2.0, 1.6)), "Container": (1.2, (6.0, 2.4))}
@@ -196,7 +224,12 @@ class Site:
             "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [sx, 2, sz], "center": [0, 1, 0]}},
                 {"type": "MeshRenderer", "fields": {"size": [sx, 0.1, sz], "center": [0, 0.05, 0], "color": color}},
-                {"type": "DropTarget", "fields": {"neededObject": {"ref": needs}, "objectiveText": text}}]})
+                {"type": "DropTarget", "fields": {
+                    "neededObject": {"ref": needs}, "objectiveText": text,
+                    "sr": {"ref": f"{name}/Marking"}, "ringEffectTemplate": {"resource": _ring_for(sx, sz)},
+                    "fillTween": {"ref": f"{name}/Fill"}, "fillAlpha": {"ref": f"{name}/Fill"},
+                    "dingTween": {"ref": f"{name}/Marking"}}}],
+            "children": _zone_markings(sx, sz)})
         self.shapes.append(Shape("zone", name, _box(pos[0], pos[1], sx, sz, yaw), top=on))
         self.zones.append((name, needs, pos[0], pos[1], roof, (sx, sz, yaw)))
         self.texts.append((name, text))
