@@ -1,11 +1,11 @@
 #include "app/PlatformServices.h"
 
-#include <cctype>
 #include <string_view>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/WebAddress.h"
 
 namespace {
 
@@ -20,17 +20,6 @@ class SharedSenderTransport final : public Tavrel::Net::IEventTransport {
   std::shared_ptr<PlatformEventSender> sender_;
 };
 
-// Only web addresses are posted to; anything else would fail every try, so it is refused once here.
-bool IsWebAddress(std::string_view url) {
-  const auto startsWith = [url](std::string_view prefix) {
-    if (url.size() <= prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
-
 }  // namespace
 
 std::shared_ptr<PlatformEventSender> InstallPlatformServices(host::Runtime& runtime, const Options& options,
@@ -42,10 +31,12 @@ std::shared_ptr<PlatformEventSender> InstallPlatformServices(host::Runtime& runt
 
 std::shared_ptr<PlatformEventSender> InstallPlatformServices(host::Runtime& runtime, PlatformSenderSettings settings,
                                                              const std::filesystem::path& prefsFolder) {
-  if (!settings.url.empty() && !IsWebAddress(settings.url)) {
+  // Only web addresses are posted to; anything else would fail every try, so it is refused once here.
+  if (std::string why = settings.url.empty() ? std::string() : host::WebAddressProblem(settings.url); !why.empty()) {
     // The address itself stays out of the log: it may carry a token.
-    host::log::Error("The platform address is not an http or https address; event batches are kept in the outbox "
-                     "and not sent");
+    host::log::Error("The platform address is not an http or https address ({}); event batches are kept in the "
+                     "outbox and not sent",
+                     why);
     settings.url.clear();
   } else if (settings.url.empty()) {
     host::log::Info("No platform address: event batches are kept in the outbox and not sent");

@@ -160,7 +160,9 @@ void JibstackDataSchema::ParseEventReturnData(std::string_view jsonData) {
   try {
     reply = nlohmann::json::parse(jsonData);
   } catch (const nlohmann::json::exception& e) {  // out-of-range numbers throw too
-    host::log::Error("JibstackDataSchema.ParseEventReturnData: reply is not JSON ({}); ignored", e.what());
+    // The parser's message quotes the reply's last token.
+    host::log::Error("JibstackDataSchema.ParseEventReturnData: reply is not JSON ({}); ignored",
+                     host::log::Excerpt(e.what()));
     return;
   }
   if (!reply.is_object()) {

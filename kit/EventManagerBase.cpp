@@ -115,7 +115,8 @@ void EventManagerBase::SendDataEvent(std::string_view eventName,
 }
 
 void EventManagerBase::ParseEventReturnData(std::string_view jsonData) {
-  host::log::Info("Badge Data:{}", jsonData);
+  // The reply is the platform's text: the fixed prefix, then a short excerpt of it.
+  host::log::Info("Badge Data:{}", host::log::Excerpt(jsonData));
   waitingForBadgeData = false;
   if (jsonData.empty()) return;
 
@@ -123,7 +124,9 @@ void EventManagerBase::ParseEventReturnData(std::string_view jsonData) {
   try {
     reply = nlohmann::ordered_json::parse(jsonData);
   } catch (const nlohmann::json::exception& e) {  // out-of-range numbers throw too
-    host::log::Error("EventManagerBase.ParseEventReturnData: reply is not JSON ({}); no badge queued", e.what());
+    // The parser's message quotes the reply's last token.
+    host::log::Error("EventManagerBase.ParseEventReturnData: reply is not JSON ({}); no badge queued",
+                     host::log::Excerpt(e.what()));
     return;
   }
   if (!reply.is_object()) {
@@ -146,7 +149,8 @@ void EventManagerBase::ParseEventReturnData(std::string_view jsonData) {
     const std::string descriptionSp = TextMember(*badge, "description_sp");
     const std::string image = TextMember(*badge, "image");
     if (!addNewBadge) {
-      host::log::Warning("EventManagerBase.ParseEventReturnData: no badge queue to take badge \"{}\"; dropped", title);
+      host::log::Warning("EventManagerBase.ParseEventReturnData: no badge queue to take badge \"{}\"; dropped",
+                         host::log::Excerpt(title));
       continue;
     }
     addNewBadge(title, description, titleSp, descriptionSp, image);

@@ -1,9 +1,14 @@
 #pragma once
 // The host log: information, warning and error level, over spdlog. The system's fixed texts go
 // through here exactly as written; LogCapture lets a test read them back.
+//
+// Text from outside the program (player ids, page messages, platform replies, ad records, file
+// contents) goes into a line only through Excerpt, and an address only through Address, so no
+// outside text can break a line, forge one, or flood the log.
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +29,18 @@ template <class... A>
 void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
 // Console output on or off (headless reports keep standard output for their JSON line).
 void SetConsole(bool on);
+
+// Longest outside text a line shows, in bytes of the original.
+inline constexpr std::size_t kExcerptBytes = 200;
+// Outside text as a log line may show it: every control character (C0, DEL, C1, and the Unicode
+// line and paragraph separators) and every byte that is not valid UTF-8 is written as an escape
+// (\n, \r, \t, \xNN, \u{NNNN}); the rest passes as it is. Text longer than max bytes is cut at a
+// character boundary and marked "...(N more bytes)", N counting the original bytes not shown.
+std::string Excerpt(std::string_view text, std::size_t max = kExcerptBytes);
+// An address as a log line may show it: scheme, host, port and path, without the credentials,
+// query and fragment (any of them may carry a token), then Excerpt of that. Takes any text; what
+// does not look like an address is still stripped of anything after '?' or '#'.
+std::string Address(std::string_view url, std::size_t max = kExcerptBytes);
 }  // namespace log
 
 struct LogLine {

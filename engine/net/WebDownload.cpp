@@ -3,12 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/WebAddress.h"
 
 namespace host {
 
@@ -38,45 +40,32 @@ Driver& D() {
   return *driver;
 }
 
-// The address as it may appear in a log line: scheme, host, port and path, without credentials,
-// query or fragment (either may carry a token).
-std::string LoggedAddress(const std::string& url) {
-  CURLU* u = curl_url();
-  std::string out = "(not a web address)";
-  if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* hostName = nullptr;
-    char* port = nullptr;
-    char* path = nullptr;
-    curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(u, CURLUPART_HOST, &hostName, 0);
-    curl_url_get(u, CURLUPART_PORT, &port, 0);
-    curl_url_get(u, CURLUPART_PATH, &path, 0);
-    out = std::string(scheme ? scheme : "") + "://" + (hostName ? hostName : "") + (port ? std::string(":") + port : "") +
-          (path ? path : "");
-    curl_free(scheme);
-    curl_free(hostName);
-    curl_free(port);
-    curl_free(path);
-  }
-  curl_url_cleanup(u);
-  return out;
+// Schemes compare without case: "HTTP" is "http".
+bool IsHttpScheme(std::string_view scheme) {
+  std::string lower(scheme);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "http" || lower == "https";
 }
 
-// Empty when url is an absolute http or https address; otherwise why it is refused.
+// Empty when url is an absolute http or https address that names a host, both by the shared check
+// and by libcurl's own reading of it (which is what the transfer uses); otherwise why it is refused.
 std::string CheckAddress(const std::string& url) {
-  if (url.find_first_of("\r\n") != std::string::npos) return "the address holds a line break";
+  if (std::string why = WebAddressProblem(url); !why.empty()) return why;
   CURLU* u = curl_url();
   if (!u) return "libcurl could not parse the address";
   std::string why;
   char* scheme = nullptr;
+  char* hostName = nullptr;
   if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
     why = "not an absolute web address";
   } else if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme) {
     why = "the address names no scheme";
-  } else if (std::string_view(scheme) != "http" && std::string_view(scheme) != "https") {
-    why = fmt::format("scheme '{}' refused: only http and https are fetched", scheme);
+  } else if (!IsHttpScheme(scheme)) {
+    why = "only http and https are fetched";
+  } else if (curl_url_get(u, CURLUPART_HOST, &hostName, 0) != CURLUE_OK || !hostName || !*hostName) {
+    why = "the address names no host";
   }
+  curl_free(hostName);
   curl_free(scheme);
   curl_url_cleanup(u);
   return why;
@@ -135,7 +124,7 @@ std::unique_ptr<WebDownload> WebDownload::StartPost(std::string url, std::string
 void WebDownload::Fail(std::string why) {
   done_ = true;
   error_ = std::move(why);
-  log::Warning("Web request to {} failed: {}", LoggedAddress(url_), error_);
+  log::Warning("Web request to {} failed: {}", log::Address(url_), log::Excerpt(error_));
 }
 
 void WebDownload::Begin(std::string* postBody, const std::string& contentType) {
@@ -253,15 +242,15 @@ int WebDownload::InstallFramePoll(Runtime& runtime) { return runtime.Service<Web
 
 std::optional<Picture> WebDownload::DecodePicture() const {
   if (!done_ || !error_.empty()) {
-    log::Error("Picture from {} cannot be decoded: {}", LoggedAddress(url_),
-               done_ ? "the download failed (" + error_ + ")" : std::string("the download has not finished"));
+    log::Error("Picture from {} cannot be decoded: {}", log::Address(url_),
+               done_ ? "the download failed (" + log::Excerpt(error_) + ")" : std::string("the download has not finished"));
     return std::nullopt;
   }
   // The content layer's decoder: the one picture decoder of the project, with its own bounds.
   std::string why;
   std::optional<Picture> picture = Resources::DecodePicture(body_, limits_.maxPictureSide, why);
   if (!picture) {
-    log::Error("Picture from {} refused: {}", LoggedAddress(url_), why);
+    log::Error("Picture from {} refused: {}", log::Address(url_), why);
     return std::nullopt;
   }
   picture->path = url_;

@@ -7,8 +7,9 @@
 // Safety: only http and https, also for every redirect hop; TLS peer and host verification stay on;
 // the body is capped at limits.maxBytes (also for bodies that do not announce their length) and the
 // whole request at limits.timeoutSeconds; no shell, no files. A request refused before it starts
-// (bad scheme, libcurl failure) is done at once with error() set. Every failure logs one warning
-// naming the address without its credentials, query or fragment (they may carry a token).
+// (not an address WebAddressProblem accepts, libcurl failure) is done at once with error() set.
+// Every failure logs one warning naming the address as log::Address shows it (no credentials,
+// query or fragment, which may carry a token; cut short).
 //
 // Threads: main thread only (libcurl multi handles are not shared across threads).
 

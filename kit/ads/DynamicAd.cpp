@@ -75,7 +75,7 @@ void DynamicAd::RequestPicture(const std::string& address, bool main) {
   DynamicAdManager* manager = DynamicAdManager::instance.get();
   if (!manager) {
     host::log::Warning("Ad view '{}' ({}) cannot fetch '{}': there is no ad manager", gameObject().name, AdID,
-                       address);
+                       host::log::Address(address));
     return;
   }
   host::Ref<DynamicAd> self(this);

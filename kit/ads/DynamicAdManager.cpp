@@ -129,18 +129,23 @@ void DynamicAdManager::DownloadTexture(std::string URL, PictureCallback callback
 }
 
 host::Routine DynamicAdManager::downloadTexture(std::string URL, PictureCallback callback) {
-  if (URL.find("http") == std::string::npos) co_return;
+  if (URL.find("http") == std::string::npos) {
+    // No download and no callback, but not without a word.
+    host::log::Info("Ad picture '{}' is not fetched: it holds no \"http\"; the view keeps its picture",
+                    host::log::Address(URL));
+    co_return;
+  }
   // Every request advances in the frame loop's poll; make sure this runtime has one.
   host::WebDownload::InstallFramePoll(host::RT());
   std::unique_ptr<host::WebDownload> request = host::WebDownload::Start(URL);
   while (!request->done()) co_yield host::NextFrame();
   host::AssetRef<host::Picture> picture;
   if (!request->error().empty()) {
-    host::log::Info("Problem downloading image: {}", request->error());
+    host::log::Info("Problem downloading image: {}", host::log::Excerpt(request->error()));
   } else if (std::optional<host::Picture> decoded = request->DecodePicture()) {
     picture = std::make_shared<host::Picture>(std::move(*decoded));
   } else {
-    host::log::Info("Problem downloading image: {} is not a picture that can be shown", URL);
+    host::log::Info("Problem downloading image: {} is not a picture that can be shown", host::log::Address(URL));
   }
   request.reset();
   if (callback) callback(std::move(picture));
@@ -169,7 +174,7 @@ void DynamicAdManager::ShowAdWindow(DynamicAd& ad) {
 void DynamicAdManager::ShowFullScreenAd(const std::string& adId) {
   for (const host::Ref<DynamicAd>& view : ads)
     if (view && view->AdID == adId) return;
-  host::log::Warning("No full-screen ad found for: {}", adId);
+  host::log::Warning("No full-screen ad found for: {}", host::log::Excerpt(adId));
 }
 
 void DynamicAdManager::CloseFullscreenAds() {

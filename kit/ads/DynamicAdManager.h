@@ -75,7 +75,7 @@ class DynamicAdManager : public host::Component {
   // what cannot be read is refused with a warning. The number of records accepted.
   int ProcessReturnText(std::string_view text);
   // Fetches a picture on this manager: callback gets it, or none when the download fails. An
-  // address without "http" in it fetches nothing and never calls back.
+  // address without "http" in it fetches nothing and never calls back (it says so in the log).
   void DownloadTexture(std::string URL, PictureCallback callback);
   // Hands every known view the record saved for its id, in list order.
   void UpdateFromSavedData();

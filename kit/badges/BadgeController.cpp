@@ -18,7 +18,7 @@ namespace {
 // pop-up's placeholder), so a missing picture is a warning, not a reason to drop the badge.
 host::AssetRef<host::Picture> LoadPictureResource(const std::string& path, const Badge& badge) {
   if (path.empty()) {
-    host::log::Warning("Badge \"{}\" names no picture; queued without picture", badge.title);
+    host::log::Warning("Badge \"{}\" names no picture; queued without picture", host::log::Excerpt(badge.title));
     return nullptr;
   }
   // Resolve refuses paths that leave the content folder, so a reply cannot reach other files.
@@ -26,13 +26,13 @@ host::AssetRef<host::Picture> LoadPictureResource(const std::string& path, const
   const std::optional<std::filesystem::path> file = host::Resources::Resolve(hasExtension ? path : path + ".png");
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) {
-    host::log::Warning("Badge \"{}\": no picture resource \"{}\"; queued without picture", badge.title, path);
+    host::log::Warning("Badge \"{}\": no picture resource \"{}\"; queued without picture", host::log::Excerpt(badge.title), host::log::Excerpt(path));
     return nullptr;
   }
   host::AssetRef<host::Picture> picture = host::Resources::LoadPicture(path);
   if (!picture)
-    host::log::Warning("Badge \"{}\": picture resource \"{}\" could not be loaded; queued without picture", badge.title,
-                       path);
+    host::log::Warning("Badge \"{}\": picture resource \"{}\" could not be loaded; queued without picture",
+                       host::log::Excerpt(badge.title), host::log::Excerpt(path));
   return picture;
 }
 
@@ -66,7 +66,7 @@ void BadgeController::AddNewBadge(const std::string& _title, const std::string& 
                                   const std::string& _desc_sp, const std::string& imageURL) {
   CreateInstance();
   if (!instance) {
-    host::log::Error("BadgeController.AddNewBadge: no badge queue; badge \"{}\" dropped", _title);
+    host::log::Error("BadgeController.AddNewBadge: no badge queue; badge \"{}\" dropped", host::log::Excerpt(_title));
     return;
   }
   auto badge = std::make_shared<Badge>(_title, _desc, _title_sp, _desc_sp);
@@ -82,7 +82,7 @@ host::Routine BadgeController::loadBadgeImage(std::string URL, std::shared_ptr<B
     const std::unique_ptr<host::WebDownload> download = host::WebDownload::Start(URL);
     while (!download->done()) co_yield host::NextFrame();
     if (!download->error().empty()) {
-      host::log::Warning("Problem downloading badge image: {}", download->error());
+      host::log::Warning("Problem downloading badge image: {}", host::log::Excerpt(download->error()));
     } else if (std::optional<host::Picture> picture = download->DecodePicture()) {
       newBadge->image = std::make_shared<const host::Picture>(std::move(*picture));
     } else {
@@ -92,7 +92,7 @@ host::Routine BadgeController::loadBadgeImage(std::string URL, std::shared_ptr<B
     newBadge->image = LoadPictureResource(URL, *newBadge);
   }
   currentBadgesQueue.push_back(newBadge);
-  host::log::Info("Loaded new badge: {}", newBadge->title);
+  host::log::Info("Loaded new badge: {}", host::log::Excerpt(newBadge->title));
   loadingBadges = false;
 }
 
@@ -103,7 +103,7 @@ std::shared_ptr<Badge> BadgeController::GetLatestBadge() {
     return nullptr;
   }
   const std::shared_ptr<Badge>& oldest = instance->currentBadgesQueue.front();
-  host::log::Info("Found a badge: {}", oldest ? oldest->title : std::string());
+  host::log::Info("Found a badge: {}", host::log::Excerpt(oldest ? oldest->title : std::string()));
   return oldest;
 }
 
@@ -112,7 +112,7 @@ void BadgeController::ConfirmedViewedBadge(const std::shared_ptr<Badge>& viewedB
   auto& queue = instance->currentBadgesQueue;
   const auto it = std::find(queue.begin(), queue.end(), viewedBadge);
   if (it == queue.end()) return;
-  host::log::Info("Confirmed: {}", viewedBadge->ToString());
+  host::log::Info("Confirmed: {}", host::log::Excerpt(viewedBadge->ToString()));
   queue.erase(it);
 }
 

@@ -195,7 +195,7 @@ gboolean DesktopWebView::Impl::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gch
   // A load abandoned for the next one is no error of the page.
   if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
     impl->Push(WebViewEvent::Kind::Error, std::string(error ? error->message : "load failed") + " (" +
-                                              (uri ? uri : "") + ")");
+                                              host::log::Address(uri ? uri : "") + ")");
   return TRUE;  // no built-in error page: the panel keeps the view hidden
 }
 
@@ -223,7 +223,7 @@ gboolean DesktopWebView::Impl::OnDecidePolicy(WebKitWebView* v, WebKitPolicyDeci
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && InPageScheme(uri)) return FALSE;
   host::log::Warning("The web view did not follow '{}': only http and https addresses are loaded",
-                     WebAddress::ForLog(uri));
+                     host::log::Address(uri));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -50,12 +50,12 @@ void EmbeddedWebView::SetVisibility(bool visible) {
 
 void EmbeddedWebView::LoadURL(const std::string& url) {
   if (!backend_) {
-    host::log::Error("Web view '{}': LoadURL before Init; '{}' not loaded", gameObject().name, url);
+    host::log::Error("Web view '{}': LoadURL before Init; '{}' not loaded", gameObject().name, host::log::Address(url));
     return;
   }
   if (!WebAddress::IsWebAddress(url)) {
     host::log::Warning("Web view '{}': not loading '{}': only http and https addresses are loaded",
-                       gameObject().name, WebAddress::ForLog(url));
+                       gameObject().name, host::log::Address(url));
     return;
   }
   url_ = url;

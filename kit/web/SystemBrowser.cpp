@@ -44,12 +44,12 @@ void ReapFinished() {
 bool SystemBrowser::OpenURL(std::string_view url) {
   if (!WebAddress::IsWebAddress(url)) {
     host::log::Warning("Not opening '{}' in the browser: only http and https addresses are opened",
-                      WebAddress::ForLog(url));
+                      host::log::Address(url));
     return false;
   }
   const std::vector<std::string> argv{std::string(kOpener), std::string(url)};
   if (!CurrentLauncher()(argv)) {
-    host::log::Error("Could not open '{}' in the browser: {} did not start", url, kOpener);
+    host::log::Error("Could not open '{}' in the browser: {} did not start", host::log::Address(url), kOpener);
     return false;
   }
   return true;

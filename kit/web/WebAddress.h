@@ -13,17 +13,14 @@ class WebAddress {
  public:
   WebAddress() = delete;
 
-  // True for an absolute http or https address (scheme in any case) with a host part and no
-  // control characters. Everything else is refused by the web view and the system browser.
+  // True for an absolute http or https address (scheme in any case) that names a host and holds
+  // no control characters (host::WebAddressProblem, the check every fetch passes too). Everything
+  // else is refused by the web view and the system browser.
   static bool IsWebAddress(std::string_view url);
 
   // The address with every space replaced by "%20" and nothing else changed, so an address that
   // already holds "%20" is not encoded a second time.
   static std::string EncodeSpaces(std::string_view url);
-
-  // The address as a log line may show it: control characters as '?', at most 200 bytes, so a
-  // refused address cannot forge or flood log lines.
-  static std::string ForLog(std::string_view url);
 };
 
 }  // namespace Tavrel::Lumbrix

@@ -22,14 +22,14 @@ using Orientation = DeviceOrientation::Orientation;
 // The two handlers every controller shares: they hold no state, so one of each serves all views.
 const EmbeddedWebView::Callback& ScriptMessageHandler() {
   static const EmbeddedWebView::Callback handler = [](const std::string& message) {
-    host::log::Info("CallFromJS[{}]", message);
+    host::log::Info("CallFromJS[{}]", host::log::Excerpt(message));
   };
   return handler;
 }
 
 const EmbeddedWebView::Callback& ErrorHandler() {
   static const EmbeddedWebView::Callback handler = [](const std::string& error) {
-    host::log::Warning("CallOnError[{}]", error);
+    host::log::Warning("CallOnError[{}]", host::log::Excerpt(error));
   };
   return handler;
 }
@@ -70,7 +70,7 @@ host::Routine WebViewController::StartUp() {
   const host::Ref<WebViewController> self(this);
   settings.onLoaded = [self](const std::string& url) {
     if (WebViewController* controller = self.get()) controller->OnPageLoaded(url);
-    else host::log::Info("CallOnLoaded[{}]", url);
+    else host::log::Info("CallOnLoaded[{}]", host::log::Address(url));
   };
   settings.newerBrowserEngine = false;
   settings.onStarted = nullptr;
@@ -80,7 +80,7 @@ host::Routine WebViewController::StartUp() {
 }
 
 void WebViewController::OnPageLoaded(const std::string& url) {
-  host::log::Info("CallOnLoaded[{}]", url);
+  host::log::Info("CallOnLoaded[{}]", host::log::Address(url));
   if (webView && !webView->GetVisibility() && !closedWebview) webView->SetVisibility(true);
 }
 
@@ -88,16 +88,16 @@ void WebViewController::OpenURL(const std::string& url, const std::string& title
   const std::string encoded = WebAddress::EncodeSpaces(url);
   if (!WebAddress::IsWebAddress(encoded)) {
     host::log::Warning("Web panel '{}': not showing '{}': only http and https addresses are shown",
-                       gameObject().name, WebAddress::ForLog(url));
+                       gameObject().name, host::log::Address(url));
     return;
   }
   if (!webView) {
     host::log::Error("Web panel '{}': OpenURL('{}') before the panel started; its web view is made then",
-                     gameObject().name, url);
+                     gameObject().name, host::log::Address(url));
     return;
   }
   if (pageTitle) pageTitle->text = title;
-  else host::log::Warning("Web panel '{}': no pageTitle label to show '{}'", gameObject().name, title);
+  else host::log::Warning("Web panel '{}': no pageTitle label to show '{}'", gameObject().name, host::log::Excerpt(title));
   webView->LoadURL(encoded);
   currentURL = encoded;
   if (panelTween) panelTween->PlayForward();

@@ -14,6 +14,7 @@
 #include "kit/CurrentLudrin.h"
 #include "kit/GameIdentifiers.h"
 #include "kit/net/EventTransport.h"
+#include "tests/support/HostileTexts.h"
 #include "tests/support/RuntimeFixture.h"
 
 void ResetPlatformState();
@@ -302,8 +303,26 @@ TEST_F(EventManagerTest, BadgeReplyQueuesEveryAwardedBadgeInReplyOrder) {
       {"Master", "Everything", "Maestro", "Todo", "goldBadge"},
   };
   EXPECT_EQ(badges, expected) << "the entry without a badge queues nothing";
-  EXPECT_TRUE(log.Has(LogLevel::Info, "Badge Data:" + reply));
+  // The reply is the platform's text: the fixed prefix, then its excerpt.
+  EXPECT_TRUE(log.Has(LogLevel::Info, "Badge Data:" + host::log::Excerpt(reply)));
   EXPECT_FALSE(EventManagerBase::WaitForBadgeData());
+}
+
+TEST_F(EventManagerTest, AHostileReplyIsLoggedAsOneShortLineAfterTheFixedPrefix) {
+  for (const jibtest::HostileText& c : jibtest::HostileTexts()) {
+    LogCapture log;
+    EventManagerBase::ParseEventReturnData(c.text);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines()[0].text, "Badge Data:" + c.shown);
+    for (const host::LogLine& line : log.Lines())
+      EXPECT_EQ(line.text.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << line.text;
+  }
+  // A megabyte reply makes a line of a few hundred bytes, and so does the parser's complaint
+  // about it, which quotes the reply's last token.
+  LogCapture log;
+  EventManagerBase::ParseEventReturnData("{\"data\": \"" + std::string(1 << 20, 'b'));
+  for (const host::LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 400u) << line.text.substr(0, 400);
+  EXPECT_TRUE(log.HasFragment(LogLevel::Error, "reply is not JSON"));
 }
 
 TEST_F(EventManagerTest, BadgeReplyWithAnArrayOfEntriesAndMissingTexts) {

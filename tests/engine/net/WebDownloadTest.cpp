@@ -221,6 +221,8 @@ TEST_F(WebDownloadTest, OnlyWebAddressesAreFetched) {
   const char* refused[] = {
       "file:///etc/hostname", "ftp://127.0.0.1/picture.png", "gopher://127.0.0.1/", "javascript:alert(1)",
       "127.0.0.1/picture.png", "", "http://127.0.0.1/\r\nHost: elsewhere",
+      // No host: libcurl alone would read "etc" as the host of the first, and guess the others.
+      "http:///etc/passwd", "http://user:pw@/picture.png", "https://:443/", "http:127.0.0.1/picture.png",
   };
   for (const char* url : refused) {
     host::LogCapture log;
@@ -235,6 +237,35 @@ TEST_F(WebDownloadTest, OnlyWebAddressesAreFetched) {
     EXPECT_EQ(log.Count(host::LogLevel::Warning), 2) << url;
     EXPECT_EQ(WebDownload::liveCount(), 0u) << url;
   }
+}
+
+TEST_F(WebDownloadTest, TheSchemeIsReadInAnyCase) {
+  const std::string url = server_.Url("/picture.png");
+  for (const std::string scheme : {"HTTP", "HtTp"}) {
+    const std::unique_ptr<WebDownload> d = WebDownload::Start(scheme + url.substr(4));
+    TickUntilDone(*d);
+    EXPECT_EQ(d->error(), "") << d->url();
+    EXPECT_EQ(d->body(), Png(4, 3)) << d->url();
+  }
+}
+
+TEST_F(WebDownloadTest, AFailureLogsTheAddressWithoutItsSecretsAndCutShort) {
+  const std::string port = std::to_string(server_.port());
+  host::LogCapture log;
+  const std::unique_ptr<WebDownload> d =
+      WebDownload::Start("http://player:secret@127.0.0.1:" + port + "/missing?token=abc#frag");
+  TickUntilDone(*d);
+  EXPECT_EQ(d->error(), "HTTP 404");
+  EXPECT_EQ(log.Lines().back().text, "Web request to http://127.0.0.1:" + port + "/missing failed: HTTP 404");
+
+  // A 100 kB address, refused by the server, still makes one short line.
+  log.Clear();
+  const std::unique_ptr<WebDownload> huge = WebDownload::Start(server_.Url("/" + std::string(100'000, 'a')));
+  TickUntilDone(*huge);
+  EXPECT_NE(huge->error(), "");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_LT(log.Lines()[0].text.size(), 400u) << log.Lines()[0].text.substr(0, 400);
+  EXPECT_NE(log.Lines()[0].text.find("more bytes)"), std::string::npos) << "the cut is marked";
 }
 
 TEST_F(WebDownloadTest, RedirectsToOtherSchemesAreRefused) {

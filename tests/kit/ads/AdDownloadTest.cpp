@@ -112,6 +112,25 @@ TEST_F(AdDownloadTest, AFailedDownloadLeavesNoPictureAndAClosedTrayThenStaysShut
   }
 }
 
+TEST_F(AdDownloadTest, PictureAddressesReachTheLogWithoutTheirSecrets) {
+  AddTray("menu-tray", true);
+  Tick();
+  LogCapture log;
+  const std::string page = server.Url("/page.html");
+  const std::string secret = "http://ad:secret@" + page.substr(7) + "?sig=xyz#frag";
+  manager->ProcessReturnData(Record("menu-tray", "t", "l", secret.c_str()));
+  ASSERT_TRUE(TickUntil([&] { return log.HasFragment(LogLevel::Info, "Problem downloading image: "); }));
+  EXPECT_TRUE(log.Has(LogLevel::Info, "Problem downloading image: " + page + " is not a picture that can be shown"));
+
+  // An address the manager does not fetch is not passed over without a word either.
+  manager->ProcessReturnData(Record("menu-tray", "t", "l", "ftp://ad:secret@ads.example/tray.png?sig=xyz"));
+  EXPECT_TRUE(log.HasFragment(LogLevel::Info, "Ad picture 'ftp://ads.example/tray.png' is not fetched"));
+  for (const host::LogLine& line : log.Lines()) {
+    EXPECT_EQ(line.text.find("secret"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find("sig="), std::string::npos) << line.text;
+  }
+}
+
 TEST_F(AdDownloadTest, TheLatestRecordsPictureWinsWhenAnEarlierDownloadEndsLater) {
   server.ServeGated(MakePng(3, 3, 0, 0, 0));
   auto* view = AddView<SiteSafetyDynamicAd>("SafetyAd", "safety");

@@ -59,11 +59,4 @@ TEST(WebAddress, OnlyAbsoluteHttpAndHttpsAddressesAreAccepted) {
   for (const SchemeCase& c : kSchemes) EXPECT_EQ(WebAddress::IsWebAddress(c.url), c.accepted) << c.url;
 }
 
-TEST(WebAddress, ARefusedAddressCannotForgeOrFloodALogLine) {
-  EXPECT_EQ(WebAddress::ForLog("javascript:x\n[error] forged\r"), "javascript:x?[error] forged?");
-  const std::string huge(5000, 'a');
-  EXPECT_EQ(WebAddress::ForLog(huge), std::string(200, 'a') + "...");
-  EXPECT_EQ(WebAddress::ForLog("https://example.com/a b"), "https://example.com/a b");
-}
-
 }  // namespace

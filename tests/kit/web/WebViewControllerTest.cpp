@@ -18,6 +18,7 @@
 #include "kit/web/SystemBrowser.h"
 #include "kit/web/WebViewController.h"
 #include "tests/kit/web/LoopbackServer.h"
+#include "tests/support/HostileTexts.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -225,6 +226,29 @@ TEST_F(WebPanelTest, ScriptMessagesAndErrorsAreLoggedByTheSharedHandlers) {
   EXPECT_TRUE(log.Has(LogLevel::Info, "CallFromJS[{\"ready\":true}]"));
   EXPECT_TRUE(log.Has(LogLevel::Warning, "CallOnError[connection refused]"));
   EXPECT_FALSE(view->GetVisibility());
+}
+
+TEST_F(WebPanelTest, WhatAPageSendsIsLoggedEscapedAndCutShort) {
+  for (const jibtest::HostileText& c : jibtest::HostileTexts()) {
+    log.Clear();
+    view->settings().onMessage(c.text);
+    view->settings().onError(c.text);
+    EXPECT_TRUE(log.Has(LogLevel::Info, "CallFromJS[" + c.shown + "]")) << c.shown;
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "CallOnError[" + c.shown + "]")) << c.shown;
+  }
+}
+
+TEST_F(WebPanelTest, ALoadedAddressIsLoggedWithoutItsCredentialsQueryOrFragment) {
+  const std::string url = server.Url("/page.html");
+  const std::string secret = "http://player:secret@" + url.substr(7) + "?token=abc#top";
+  controller->OpenURL(secret, "Page");
+  ASSERT_TRUE(RunUntilLogged("CallOnLoaded["));
+  EXPECT_TRUE(log.Has(LogLevel::Info, "CallOnLoaded[" + url + "]"));
+  for (const host::LogLine& line : log.Lines()) {
+    EXPECT_EQ(line.text.find("secret"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find("token"), std::string::npos) << line.text;
+  }
+  EXPECT_EQ(controller->currentURL, secret) << "the panel itself keeps the whole address";
 }
 
 TEST_F(WebPanelTest, OpeningAndClosingDriveTheOrientationOfALandscapeGame) {
