@@ -19,8 +19,10 @@ MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::st
   if (userData.empty()) return;
   signedIn_ = Tavrel::Lumbrix::CurrentLudrin::ParseUserData(userData);
   // The record itself is the player's: only the id may be logged.
-  if (signedIn_) host::log::Info("Signed in as {}", Tavrel::Lumbrix::CurrentLudrin::luid);
-  else host::log::Warning("The user data was refused; playing on as the anonymous player");
+  const std::string& luid = Tavrel::Lumbrix::CurrentLudrin::luid;
+  if (!signedIn_) host::log::Warning("The user data was refused; playing on as the anonymous player");
+  else if (luid.empty()) host::log::Warning("The user data names no player id; playing on as the anonymous player");
+  else host::log::Info("Signed in as {}", host::log::Excerpt(luid));
   pendingLogIn_ = signedIn_;
 }
 

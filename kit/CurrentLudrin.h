@@ -45,10 +45,11 @@ class CurrentLudrin {
   static void SetLevelCatalogue(LevelCatalogue catalogue);
 
   // Takes the user data of a sign-in: {"data": {"email", "firstName", "lastName", "zipCode",
-  // "luid"}}, every member a string (a missing or non-string member reads as no text, other
-  // members are ignored), then hands existing progress over (CheckCurrentLudrinData). Text that
-  // is not a JSON object with an object "data" is refused: the record stays as it was, a warning
-  // is logged and the result is false. Safe on any bytes.
+  // "luid"}}, every member a string (a missing member reads as no text, and so does a non-string
+  // name, address or postal code; other members are ignored), then hands existing progress over
+  // (CheckCurrentLudrinData). Text that is not a JSON object with an object "data", or whose
+  // "luid" is not a string or holds a control character, is refused: the record stays as it was,
+  // a warning is logged and the result is false. Safe on any bytes.
   [[nodiscard]] static bool ParseUserData(std::string_view jsonData);
   // Hands the anonymous progress over when a player is signed in (non-empty luid) and this is the
   // player's first sign-in on this device (FirstLogin).

@@ -207,7 +207,6 @@ TEST_F(CurrentLudrinTest, ASignInWithoutAPlayerIdLeavesProgressUntouched) {
   const Case cases[] = {
       {"no luid", R"({"data": {"email": "x@example.com", "firstName": "Xena"}})"},
       {"empty luid", R"({"data": {"email": "x@example.com", "firstName": "Xena", "luid": ""}})"},
-      {"numeric luid", R"({"data": {"email": "x@example.com", "firstName": "Xena", "luid": 4711}})"},
       {"null luid", R"({"data": {"email": "x@example.com", "firstName": "Xena", "luid": null}})"},
   };
   PlantAnonymousProgress();
@@ -297,6 +296,19 @@ TEST_F(CurrentLudrinTest, MalformedUserDataIsRefusedAndChangesNothing) {
       "{\"data\": {\"luid\": \"c\xff\xfe\"}}",  // not UTF-8
       std::string(R"({"data": {"luid": "cd34"}})") + '\0' + "trailing",
       deep,
+      // A player id that is not a text, or that could split a key or a log line.
+      R"({"data": {"email": "bob@example.com", "luid": 4711}})",
+      R"({"data": {"email": "bob@example.com", "luid": true}})",
+      R"({"data": {"email": "bob@example.com", "luid": ["cd34"]}})",
+      R"({"data": {"email": "bob@example.com", "luid": {"id": "cd34"}}})",
+      R"({"data": {"email": "bob@example.com", "luid": "cd\u0000"}})",
+      R"({"data": {"email": "bob@example.com", "luid": "cd\n[error] forged"}})",
+      R"({"data": {"email": "bob@example.com", "luid": "cd\r"}})",
+      R"({"data": {"email": "bob@example.com", "luid": "\u001b[2Jcd"}})",
+      R"({"data": {"email": "bob@example.com", "luid": "cd\u007f"}})",
+      R"({"data": {"email": "bob@example.com", "luid": "cd\u0085"}})",
+      "{\"data\": {\"email\": \"bob@example.com\", \"luid\": \"cd\xc2\x9b\"}}",  // raw C1, valid JSON
+      R"({"data": {"email": "bob@example.com", "luid": "cd\u2028"}})",
   };
   for (const std::string& text : cases) {
     host::LogCapture log;
