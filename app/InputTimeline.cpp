@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -9,10 +10,14 @@
 
 namespace {
 
+// A finite decimal number: from_chars also reads "nan" and "inf", which no time or axis can hold.
 bool ParseNumber(const std::string& s, double& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
+
+// A word of the file as an error shows it: quoted, escaped and cut short.
+std::string Quoted(const std::string& word) { return "'" + host::log::Excerpt(word, 40) + "'"; }
 
 }  // namespace
 
@@ -34,27 +39,28 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
     };
     Event e;
     e.line = lineNo;
-    if (!ParseNumber(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got '" + w[0] + "'");
+    if (!ParseNumber(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got " + Quoted(w[0]));
     if (w.size() < 3) return fail("expected 'TIME axis NAME VALUE', 'TIME key NAME' or 'TIME click OBJECT'");
     const std::string& verb = w[1];
     e.name = w[2];
     if (verb == "axis") {
       double v = 0;
-      if (w.size() != 4 || !ParseNumber(w[3], v)) return fail("expected 'TIME axis NAME VALUE'");
+      if (w.size() != 4) return fail("expected 'TIME axis NAME VALUE'");
+      if (!ParseNumber(w[3], v)) return fail("axis value " + Quoted(w[3]) + " is not a number");
       if (v < -1.0 || v > 1.0) return fail("axis value " + w[3] + " is outside -1..1");
       e.kind = Event::Kind::Axis;
       e.value = static_cast<float>(v);
     } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
       if (w.size() != 3) return fail("expected 'TIME " + verb + " NAME'");
       auto k = host::KeyFromName(e.name);
-      if (!k) return fail("unknown key '" + e.name + "'");
+      if (!k) return fail("unknown key " + Quoted(e.name));
       e.key = *k;
       e.kind = verb == "key" ? Event::Kind::Key : verb == "keydown" ? Event::Kind::KeyDown : Event::Kind::KeyUp;
     } else if (verb == "click") {
       if (w.size() != 3) return fail("expected 'TIME click OBJECT'");
       e.kind = Event::Kind::Click;
     } else {
-      return fail("unknown event '" + verb + "'");
+      return fail("unknown event " + Quoted(verb));
     }
     out.events_.push_back(std::move(e));
   }
@@ -95,7 +101,7 @@ void InputTimeline::Apply(host::Runtime& rt, double frameEnd) {
       case Event::Kind::KeyUp: input.QueueKeyUp(e.key); break;
       case Event::Kind::Click:
         if (!click_ || !click_(e.name))
-          host::log::Warning("Input timeline line {}: nothing to click named '{}'", e.line, e.name);
+          host::log::Warning("Input timeline line {}: nothing to click named {}", e.line, Quoted(e.name));
         break;
     }
   }

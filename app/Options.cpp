@@ -1,8 +1,13 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <fstream>
 #include <functional>
 #include <string_view>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -127,4 +132,38 @@ std::string UsageText() {
     s += left + std::string(f.help) + "\n";
   }
   return s;
+}
+
+bool ReadOptionFile(std::string_view flag, const std::filesystem::path& path, std::string& out, std::string& why,
+                    std::uintmax_t maxBytes) {
+  out.clear();
+  const std::string shown = "'" + host::log::Excerpt(path.string()) + "'";
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "cannot read " + shown + ": it is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot read " + shown;
+    return false;
+  }
+  // One byte past the limit tells a file of exactly maxBytes from a larger one.
+  std::string text(static_cast<std::size_t>(maxBytes) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    why = "cannot read " + shown;
+    return false;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > maxBytes) {
+    why = shown + " is larger than " + std::to_string(maxBytes) + " bytes; it is not read";
+    return false;
+  }
+  if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); })) {
+    host::log::Warning("{}: {} is empty; it is ignored", flag, shown);
+    return true;
+  }
+  out = std::move(text);
+  return true;
 }

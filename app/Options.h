@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Options {
@@ -37,3 +38,14 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+
+// Largest --user-data or --ads file read. A player record and a menu's ad records are a few
+// hundred bytes; reading a huge file whole would only cost memory before the reader refuses it.
+inline constexpr std::uintmax_t kMaxOptionFileBytes = std::uintmax_t{1} << 20;
+
+// Reads the file a flag names (--user-data, --ads) into out. False, with why (naming the file),
+// when it cannot be read or holds more than maxBytes; nothing past maxBytes is read. A file that
+// holds nothing but white space reads as "" and logs a warning naming the flag, so an empty file
+// is never ignored without a word.
+[[nodiscard]] bool ReadOptionFile(std::string_view flag, const std::filesystem::path& path, std::string& out,
+                                  std::string& why, std::uintmax_t maxBytes = kMaxOptionFileBytes);

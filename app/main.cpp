@@ -174,18 +174,6 @@ bool MenuTakesTouches(host::Runtime& runtime) {
   return hit && hit->transform().IsChildOf(button->transform());
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot read '" + path.string() + "'";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
-}
-
 // Where the game window is on the desktop, for the web view kept over it.
 Tavrel::Lumbrix::GameWindowFrame CurrentGameWindowFrame() {
   Tavrel::Lumbrix::GameWindowFrame f;
@@ -264,7 +252,7 @@ int main(int argc, char** argv) {
   for (const auto& [flag, path, text] : {std::tuple{"--user-data", &opt.userData, &userData}, std::tuple{"--ads", &opt.ads, &adRecords}}) {
     if (path->empty()) continue;
     std::string why;
-    if (!ReadWholeFile(*path, *text, why)) return Fail(std::string(flag) + ": " + why, 2);
+    if (!ReadOptionFile(flag, *path, *text, why)) return Fail(std::string(flag) + ": " + why, 2);
   }
 
   InputTimeline timeline;

@@ -3,6 +3,8 @@
 
 #include "app/InputTimeline.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
+#include "tests/support/PrefsFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -36,6 +38,49 @@ TEST(Options, BadInputNamesTheFlag) {
   }
 }
 
+TEST(Options, TheRecordFilesAreReadWithinALimitAndAnEmptyOneIsReported) {
+  jibtest::PrefsFixture folder;
+  const std::filesystem::path record = folder.StorePath("user.json");
+  jibtest::PrefsFixture::WriteBytes(record, R"({"data": {"luid": "p1"}})");
+  std::string text = "left over";
+  std::string why;
+  ASSERT_TRUE(ReadOptionFile("--user-data", record, text, why)) << why;
+  EXPECT_EQ(text, R"({"data": {"luid": "p1"}})");
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool read;
+    bool warned;      // "is empty" reported
+    const char* why;  // a fragment of the refusal, "" when read
+  };
+  const Case cases[] = {
+      // what            file bytes              read   warned  refusal
+      {"empty",          "",                     true,  true,   ""},
+      {"blank",          " \n\t\r\n",             true,  true,   ""},
+      {"at the limit",   std::string(64, 'x'),   true,  false,  ""},
+      {"over the limit", std::string(65, 'x'),   false, false,  "is larger than 64 bytes; it is not read"},
+  };
+  const std::string emptyWarning = "--ads: '" + record.string() + "' is empty; it is ignored";
+  for (const Case& c : cases) {
+    jibtest::PrefsFixture::WriteBytes(record, c.bytes);
+    host::LogCapture log;
+    text = "left over";
+    why.clear();
+    EXPECT_EQ(ReadOptionFile("--ads", record, text, why, 64), c.read) << c.what;
+    EXPECT_EQ(text, c.read && !c.warned ? c.bytes : std::string()) << c.what;
+    EXPECT_EQ(log.Has(host::LogLevel::Warning, emptyWarning), c.warned) << c.what;
+    EXPECT_EQ(why.empty() ? std::string() : why.substr(why.size() - std::string(c.why).size()), c.why) << c.what;
+  }
+
+  // The record files' own limit: a megabyte, whatever the file holds beyond it is never read.
+  jibtest::PrefsFixture::WriteBytes(record, std::string(kMaxOptionFileBytes + 1, ' '));
+  EXPECT_FALSE(ReadOptionFile("--user-data", record, text, why));
+  EXPECT_NE(why.find(record.string()), std::string::npos) << "names the file: " << why;
+  EXPECT_FALSE(ReadOptionFile("--user-data", folder.StorePath("missing.json"), text, why));
+  EXPECT_FALSE(ReadOptionFile("--user-data", folder.folder(), text, why)) << "a folder";
+}
+
 TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
   struct Case {
     const char* text;
@@ -48,6 +93,14 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
       {"1 jump\n", "line 1"},
       {"1 wiggle Yaw\n", "line 1: unknown event"},
       {"1 click\n", "line 1"},
+      // Numbers no axis or clock can hold.
+      {"0 axis Yaw 0.5\n1 axis Yaw nan\n", "line 2: axis value 'nan' is not a number"},
+      {"1 axis Yaw -inf\n", "line 1: axis value '-inf' is not a number"},
+      {"1 axis Yaw Infinity\n", "line 1: axis value 'Infinity' is not a number"},
+      {"nan key W\n", "line 1: expected a time in seconds, got 'nan'"},
+      {"inf key W\n", "line 1: expected a time in seconds, got 'inf'"},
+      {"1 axis Yaw 1e999\n", "line 1: axis value '1e999' is not a number"},
+      {"1 key W\x1b[2J\n", "line 1: unknown key 'W\\x1b[2J'"},
   };
   for (const Case& c : cases) {
     InputTimeline t;
