@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -36,6 +37,18 @@ F AlcProc(ALCdevice* device, const char* name) {
   static_assert(sizeof(f) == sizeof(p));
   std::memcpy(&f, &p, sizeof(f));
   return f;
+}
+
+// OpenAL Soft starts every output backend it knows at its first call, and starting PulseAudio's
+// and JACK's means connecting to their servers' sockets. A process whose first mixer is the
+// loopback device (headless runs, tests, tools) needs none of them: it starts only the null
+// backend. The library reads the choice once, so it is made before the first OpenAL call and
+// never again; a choice already in the environment is the user's and stays.
+void ChooseOutputBackendsOnce(AudioBackend mode) {
+  static bool chosen = false;
+  if (chosen) return;
+  chosen = true;
+  if (mode == AudioBackend::Loopback) setenv("ALSOFT_DRIVERS", "null", /*overwrite=*/0);
 }
 
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN → 0
@@ -184,6 +197,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::OpenDevice(AudioBackend mode) {
   if (mode == AudioBackend::None) return;
+  ChooseOutputBackendsOnce(mode);
   auto mixer = std::make_unique<Mixer>();
   if (mode == AudioBackend::Device) {
     mixer->device = alcOpenDevice(gDeviceName.empty() ? nullptr : gDeviceName.c_str());

@@ -9,7 +9,9 @@
 // opened the system falls back to OpenAL Soft's loopback device, and everything else (headless
 // runs, tests, tools) uses the loopback device from the start, so the same mixer code runs
 // everywhere and no test reaches a sound card. Nobody drains the loopback device unless a caller
-// renders it (RenderLoopback); the play clocks do not depend on it.
+// renders it (RenderLoopback); the play clocks do not depend on it. A process whose first mixer is
+// the loopback device never starts OpenAL Soft's output backends (no PulseAudio or JACK socket is
+// reached); a Device mode asked for later in that process gets OpenAL Soft's silent null output.
 //
 // Positions reach the mixer in the listener's frame (listener at the origin, looking down −Z as
 // OpenAL expects), and Doppler is computed here per source (the mixer has one global factor), so
