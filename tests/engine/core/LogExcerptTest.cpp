@@ -2,9 +2,11 @@
 // one, carry a secret into it or flood it.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Utf8.h"
 #include "tests/support/HostileTexts.h"
 
 namespace {
@@ -36,6 +38,31 @@ TEST(LogExcerpt, LongTextIsCutAtACharacterAndSaysHowMuchWasLeftOut) {
     for (int i = 0; i < 200; ++i) s += "\\n";
     return s + "...(100 more bytes)";
   }());
+}
+
+// Whatever the bytes, an excerpt is valid UTF-8 without a single control character or line break,
+// and its length is bounded by the limit: each byte shown becomes at most a four-byte escape.
+TEST(LogExcerpt, AnyBytesGiveOneBoundedLineOfPrintableUtf8) {
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<int> length(0, 400);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> pick(0, 5);
+  const char* pieces[] = {"\xc2\x85", "\xe2\x80\xa8", "\xf0\x9f\x8f\x97", "\xed\xa0\x80", "\n", "é"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const int n = length(random);
+    while (static_cast<int>(text.size()) < n) {
+      if (byte(random) < 32) text += pieces[pick(random)];
+      else text += static_cast<char>(byte(random));
+    }
+    const std::string shown = host::log::Excerpt(text, 100);
+    ASSERT_TRUE(host::IsValidUtf8(shown)) << shown;
+    for (const char32_t c : host::DecodeUtf8(shown))
+      ASSERT_FALSE(c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) || c == 0x2028 || c == 0x2029)
+          << "U+" << std::hex << static_cast<unsigned>(c) << " in " << shown;
+    ASSERT_LE(shown.size(), 4 * 100 + std::string("...(400 more bytes)").size()) << shown;
+    ASSERT_EQ(shown.find("more bytes)") != std::string::npos, text.size() > 100) << shown;
+  }
 }
 
 struct AddressCase {
