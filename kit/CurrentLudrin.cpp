@@ -79,7 +79,8 @@ void CurrentLudrin::CheckCurrentLudrinData() {
   if (!levelCatalogue_) {
     // Handing over without the levels would mark the player as claimed and strand the level
     // progress under the anonymous keys for good; waiting keeps it for a later sign-in.
-    host::log::Error("CurrentLudrin: no level catalogue installed; progress of this device not handed to player {}", luid);
+    host::log::Error("CurrentLudrin: no level catalogue installed; progress of this device not handed to player {}",
+                     host::log::Excerpt(luid));
     return;
   }
   ClaimExistingProgress(levelCatalogue_());
@@ -105,7 +106,7 @@ void CurrentLudrin::ClaimExistingProgress(const std::vector<std::string>& levels
     for (std::string_view tag : kBadgeTags) CopyInt(prefs, luid, tag);
     ResetBadge(levels);
   }
-  host::log::Info("CurrentLudrin: progress of this device handed to player {}", luid);
+  host::log::Info("CurrentLudrin: progress of this device handed to player {}", host::log::Excerpt(luid));
 }
 
 void CurrentLudrin::ResetBadge(const std::vector<std::string>& levels) {
