@@ -15,6 +15,8 @@
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
+#include "game/LevelOutcome.h"
+#include "game/SceneNames.h"
 #include "game/scenery/SimpleWaypointMover.h"
 
 namespace {
@@ -468,16 +470,18 @@ void Autopilot::Step() {
   clickWait_ = std::max(0.0f, clickWait_ - runtime_.time().unscaledDeltaTime);
 
   LevelController& lc = *s.level;
-  if (lc.levelCompleted || lc.loseStarted || (!lc.running && phase_ != Phase::Waiting)) {
+  const LevelOutcome* outcome = lc.outcome();
+  if (outcome || (!lc.running && phase_ != Phase::Waiting)) {
     if (phase_ != Phase::Done) Enter(Phase::Done);
     SetAxes(0, 0, 0);
-    // A rank-up panel waits for its next control before the result panel counts up; the control
-    // can be pressed once it has popped up to full size.
-    const host::Object* next = runtime_.Find("RankUpNext");
+    // A level that raised the rank shows the rank-up panel, which waits for its next control
+    // before the result panel counts up; the control can be pressed once it has popped up to full
+    // size.
+    const host::Object* next = outcome && outcome->ranksUp ? runtime_.Find(ObjectNames::kRankUpNext) : nullptr;
     if (!pressedRankUp_ && next && next->activeInHierarchy() && next->transform().lossyScale().x > 0.9f &&
         clickWait_ <= 0.0f) {
-      pressedRankUp_ = Click("RankUpNext");
-      if (pressedRankUp_) host::log::Info("Autopilot: pressed RankUpNext");
+      pressedRankUp_ = Click(ObjectNames::kRankUpNext);
+      if (pressedRankUp_) host::log::Info("Autopilot: pressed {}", ObjectNames::kRankUpNext);
       clickWait_ = 0.5f;
     }
     return;
@@ -489,7 +493,7 @@ void Autopilot::Step() {
   }
   if (phaseTime_ > kPhaseTimeout) {
     host::log::Warning("Autopilot: {} made no progress in {} s; starting the zone again", PhaseName(phase_), kPhaseTimeout);
-    if (s.grabber->holdingAThing) Click("GrabButton");
+    if (s.grabber->holdingAThing) Click(ObjectNames::kGrabButton);
     Enter(Phase::ClearHook);
   }
 
@@ -536,7 +540,7 @@ void Autopilot::Step() {
     case Phase::ToLoad: {
       if (s.grabber->holdingAThing && !carrying) {
         // Something else came up on the hook: put it back down where it is.
-        Click("GrabButton");
+        Click(ObjectNames::kGrabButton);
         break;
       }
       if (carrying) {
@@ -598,7 +602,7 @@ void Autopilot::Step() {
         break;
       }
       if (clickWait_ <= 0.0f) {
-        Click("GrabButton");
+        Click(ObjectNames::kGrabButton);
         clickWait_ = 0.25f;
       }
       break;
@@ -661,7 +665,7 @@ void Autopilot::Step() {
         break;
       }
       if (clickWait_ <= 0.0f) {
-        Click("GrabButton");
+        Click(ObjectNames::kGrabButton);
         clickWait_ = 0.25f;
       }
       break;

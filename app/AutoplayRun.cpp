@@ -6,6 +6,9 @@
 #include "engine/ui/EventSystem.h"
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
+#include "game/LevelOutcome.h"
+#include "game/SceneNames.h"
+#include "game/menu/LevelChooserController.h"
 #include "game/menu/ZPOOpportunitiesBoxController.h"
 
 namespace {
@@ -32,11 +35,11 @@ bool AutoplayRun::Step() {
   const std::string scene = runtime_.activeScene().name();
   const double inScene = time.time - time.sceneLoadTime;
 
-  if (scene == LevelController::kEndScene) {
+  if (scene == SceneNames::kEndScene) {
     reachedEnd_ = true;
     return false;
   }
-  if (scene == LevelController::kMenuScene) {
+  if (scene == SceneNames::kMainMenu) {
     // The run starts at the top of the catalogue; the menu is met only there. Back in it later,
     // the game has given up on a level (one that could not be loaded).
     if (played_ > 0 || level_) {
@@ -44,10 +47,10 @@ bool AutoplayRun::Step() {
       host::log::Error("Autoplay: the game went back to the menu from {}", failedLevel_);
       return false;
     }
-    if (inScene >= kMenuSeconds) Click(GlobalData::allLevels().front() + "Button");
+    if (inScene >= kMenuSeconds) Click(GlobalData::allLevels().front() + std::string(LevelChooserController::kButtonNameSuffix));
     return true;
   }
-  if (scene != LevelController::kPlayScene) return true;
+  if (scene != SceneNames::kPlayLevel) return true;
 
   LevelController* lc = runtime_.FindObjectOfType<LevelController>();
   if (!lc) return true;
@@ -61,10 +64,10 @@ bool AutoplayRun::Step() {
   pilot_->Step();
   ++levelFrames_;
 
-  const bool ended = lc->levelCompleted || lc->loseStarted;
-  if (!ended) return true;
+  const LevelOutcome* outcome = lc->outcome();
+  if (!outcome) return true;
   if (endedAt_ < 0.0) endedAt_ = time.unscaledTime;
-  const bool won = lc->levelCompleted && lc->currentValue >= 1;
+  const bool won = outcome->won();
   // Counted up once a won level's next button comes on (it goes off again when the opportunities
   // box takes over).
   const bool counted = won ? lc->nextButton && lc->nextButton->interactable
@@ -75,7 +78,7 @@ bool AutoplayRun::Step() {
     reported_ = true;
     report_(*lc, levelFrames_);
     ++played_;
-    damage_ += lc->damageDone;
+    damage_ += outcome->damage;
     simulated_ += inScene;
     if (won) {
       ++won_;
@@ -86,7 +89,7 @@ bool AutoplayRun::Step() {
   }
   if (won) {
     const bool box = lc->zpoPopup && lc->zpoPopup->showing();
-    Click(box ? "ContinueButton" : "NextButton");
+    Click(box ? ObjectNames::kContinueButton : ObjectNames::kNextButton);
     return true;
   }
   if (tries_ >= kTries) {
@@ -94,6 +97,6 @@ bool AutoplayRun::Step() {
     host::log::Error("Autoplay: {} was lost {} times; the levels after it stay locked", failedLevel_, tries_);
     return false;
   }
-  Click("ReplayButton");
+  Click(ObjectNames::kReplayButton);
   return true;
 }

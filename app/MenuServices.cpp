@@ -3,16 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/JibstackDataSchema.h"
+#include "game/SceneNames.h"
 #include "game/menu/LevelChooserController.h"
 #include "kit/CurrentLudrin.h"
 #include "kit/EventManagerBase.h"
 #include "kit/ads/DynamicAdManager.h"
 #include "kit/badges/BadgeController.h"
 #include "kit/ui/LXBadgePopup.h"
-
-namespace {
-constexpr const char* kMenuScene = "MainMenu";
-}
 
 MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::string adRecords)
     : runtime_(runtime), adRecords_(std::move(adRecords)) {
@@ -27,7 +24,7 @@ MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::st
 }
 
 void MenuServices::Step() {
-  if (runtime_.activeScene().name() != kMenuScene) {
+  if (runtime_.activeScene().name() != SceneNames::kMainMenu) {
     menuFrames_ = 0;
     return;
   }

@@ -38,7 +38,10 @@
 #include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
+#include "game/LevelOutcome.h"
 #include "game/PlayerData.h"
+#include "game/ProgressRecorder.h"
+#include "game/SceneNames.h"
 #include "game/scenery/SceneryContentRules.h"
 #include "kit/account/GenerateUUID.h"
 #include "kit/web/DesktopWebView.h"
@@ -53,10 +56,10 @@ namespace fs = std::filesystem;
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
-constexpr const char* kPlayScene = "PlayLevel";
-constexpr const char* kMenuScene = "MainMenu";
-// Simulated seconds a headless play run goes on after the level has ended, so the result panel
-// has finished counting up its figures before the report reads them.
+constexpr const char* kPlayScene = SceneNames::kPlayLevel;
+constexpr const char* kMenuScene = SceneNames::kMainMenu;
+// Simulated seconds a headless play run with --screenshot goes on after the level has ended, so the
+// picture shows the result panel with its figures counted up.
 constexpr double kResultPanelSeconds = 15.0;
 
 int Fail(const std::string& line, int code) {
@@ -109,38 +112,30 @@ bool PlausibleLevelName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
-std::string TextOf(const host::Ref<host::Text>& t) { return t ? t->text : std::string(); }
-
-// One JSON line: how the play scene's level stands at the end of the run, and what its result
-// panel says.
+// One JSON line: how the play scene's level ended (its outcome), or "unfinished" with the damage
+// so far when it has not.
 void PrintLevelReport(const host::Runtime& runtime, const LevelController* lc, std::int64_t frames) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["level"] = GlobalData::currentLevel();
-  std::string result = "unfinished";
-  // The win sequence prices the job; until it has started (a rank-up panel may be waiting) the
-  // level is not over. A job whose pay the damage ate up ("Too much damage!") is not beaten.
-  if (lc && lc->loseStarted) result = "lost";
-  else if (lc && lc->levelCompleted && lc->winStarted) result = lc->currentValue >= 1 ? "won" : "lost";
-  out["result"] = result;
-  out["levelValue"] = lc ? lc->levelValue : 0;
-  out["damageDone"] = lc ? lc->damageDone : 0;
-  out["currentValue"] = lc ? lc->currentValue : 0;
+  const LevelOutcome* outcome = lc ? lc->outcome() : nullptr;
+  out["result"] = outcome ? std::string(ToString(outcome->result)) : "unfinished";
+  out["reason"] = outcome ? std::string(ToString(outcome->reason)) : "";
+  out["levelValue"] = outcome ? outcome->pay : 0;
+  out["damageDone"] = outcome ? outcome->damage : (lc ? lc->damageDone : 0);
+  out["currentValue"] = outcome ? outcome->balance : 0;
+  out["timeBonus"] = outcome && outcome->timeBonusEarned;
+  out["panelTotal"] = outcome ? outcome->panelBalance : 0;
   const TimeBarController* timer = lc ? lc->timer.get() : nullptr;
-  const LevelData* data = lc ? lc->levelData.get() : nullptr;
-  // The same test the win sequence pays the bonus on.
-  out["timeBonus"] = lc && lc->levelCompleted && data && data->timed && timer &&
-                     timer->remainingGameTime >= timer->bonusTimeCutoff;
-  if (timer) out["remainingTime"] = timer->remainingGameTime;
+  if (outcome) out["remainingTime"] = outcome->timeLeft;
+  else if (timer) out["remainingTime"] = timer->remainingGameTime;
   else out["remainingTime"] = nullptr;
+  out["wage"] = outcome ? outcome->wage : 0.0f;
+  out["rankBefore"] = outcome ? outcome->rankBefore : PlayerData::currentRank;
+  out["rankAfter"] = outcome ? outcome->rankAfter : PlayerData::currentRank;
+  out["mastered"] = outcome && outcome->mastered;
   out["frames"] = frames;
   out["simSeconds"] = runtime.time().time - runtime.time().sceneLoadTime;
-  out["title"] = lc ? TextOf(lc->winPanelTitle) : "";
-  out["hours"] = lc ? TextOf(lc->hoursText) : "";
-  out["wages"] = lc ? TextOf(lc->wagesText) : "";
-  out["earnings"] = lc ? TextOf(lc->earningsText) : "";
-  out["damage"] = lc ? TextOf(lc->damageText) : "";
-  out["timeBonusText"] = lc ? TextOf(lc->timeBonusText) : "";
-  out["total"] = lc ? TextOf(lc->totalText) : "";
+  out["title"] = outcome ? std::string(ResultTitle(*outcome)) : "";
   std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   std::fflush(stdout);
 }
@@ -284,7 +279,10 @@ int main(int argc, char** argv) {
       if (sceneName != kPlayScene) return Fail("--level: levels are played in the scene '" + std::string(kPlayScene) + "'", 2);
       if (!PlausibleLevelName(opt.level) || !host::Resources::LoadTemplate("Levels/" + opt.level))
         return Fail("--level: no level named '" + opt.level + "' (expected a template Levels/" + opt.level + ")", 2);
+      // The stored rank, earnings and platform record, as the menu loads them before a level.
+      ProgressRecorder::LoadStoredProgress();
       GlobalData::currentLevel() = opt.level;
+      GlobalData::SetNextLevel();
     }
     bool known = sceneName.empty();
     for (const host::SceneEntry& e : runtime.buildList()) known = known || e.name == sceneName;
@@ -329,7 +327,9 @@ int main(int argc, char** argv) {
       });
     } else {
       // A play run is bounded by --seconds of frames (and --frames when given), and ends early once
-      // the level is over and its result panel has had time to fill in.
+      // the level's outcome is decided and the timeline is played out (with --screenshot, once the
+      // result panel has had time to fill in).
+      const double panelSeconds = opt.screenshot.empty() ? 0.0 : kResultPanelSeconds;
       const std::int64_t secondsFrames = opt.seconds * 60;
       std::int64_t frames = opt.frames.value_or(playing ? secondsFrames : kDefaultHeadlessFrames);
       if (playing && frames > secondsFrames) frames = secondsFrames;
@@ -345,9 +345,8 @@ int main(int argc, char** argv) {
         runtime.Tick(kHeadlessFrame);
         if (!playing) continue;
         const LevelController* lc = runtime.FindObjectOfType<LevelController>();
-        if (endedAt < 0.0 && lc && (lc->levelCompleted || lc->loseStarted)) endedAt = runtime.time().unscaledTime;
-        // Done once the result panel has had its time and the timeline has nothing left to play.
-        if (endedAt >= 0.0 && runtime.time().unscaledTime - endedAt >= kResultPanelSeconds && timeline.finished()) {
+        if (endedAt < 0.0 && lc && lc->outcome()) endedAt = runtime.time().unscaledTime;
+        if (endedAt >= 0.0 && runtime.time().unscaledTime - endedAt >= panelSeconds && timeline.finished()) {
           ++ran;
           break;
         }

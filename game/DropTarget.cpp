@@ -11,12 +11,9 @@
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 
 HOST_DEFINE_TYPE(DropTarget, "DropTarget")
-
-namespace {
-constexpr const char* kLevelControllerName = "LevelController";
-}  // namespace
 
 void DropTarget::Describe(host::TypeBuilder<DropTarget>& t) {
   t.Field("neededObject", &DropTarget::neededObject)
@@ -38,7 +35,7 @@ void DropTarget::Start() {
   filled = false;
   if (ringEffectTemplate) StartRing();
 
-  if (host::Object* lc = host::RT().Find(kLevelControllerName)) levelController = lc->GetComponent<LevelController>();
+  levelController = FindLevelController();
   if (LevelController* lc = levelController.get()) {
     // Two widgets for any number of zones: the first zone to start takes the first, the rest share
     // the second.
@@ -50,7 +47,7 @@ void DropTarget::Start() {
     }
   } else {
     host::log::Warning("DropTarget on '{}': no LevelController on an object named \"{}\"; its state goes unreported",
-                       gameObject().name, kLevelControllerName);
+                       gameObject().name, ObjectNames::kLevelController);
   }
 
   source = gameObject().GetComponent<host::AudioSource>();

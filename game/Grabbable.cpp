@@ -12,6 +12,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "game/CrashSound.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/Task.h"
 
 HOST_DEFINE_TYPE(Grabbable, "Grabbable")
@@ -21,7 +22,6 @@ constexpr const char* kCraneTag = "Crane";
 constexpr const char* kRotatorTag = "Rotator";
 constexpr const char* kLevelBoundsTag = "LevelBounds";
 constexpr const char* kTrainName = "Train";
-constexpr const char* kLevelControllerName = "LevelController";
 }  // namespace
 
 void Grabbable::Describe(host::TypeBuilder<Grabbable>& t) {
@@ -34,7 +34,7 @@ void Grabbable::Describe(host::TypeBuilder<Grabbable>& t) {
 
 void Grabbable::Start() {
   hookTransform = transform().Find(kGrabPointName);
-  if (host::Object* lc = host::RT().Find(kLevelControllerName)) levelController = lc->GetComponent<LevelController>();
+  levelController = FindLevelController();
   mRigidbody = gameObject().GetComponent<host::Rigidbody>();
 
   targetRotation = host::Vec3(0.0f, transform().eulerAngles().y, 0.0f);
@@ -59,7 +59,7 @@ LevelController* Grabbable::Controller() {
   if (LevelController* lc = levelController.get()) return lc;
   if (!warnedNoController_) {
     host::log::Warning("Grabbable on '{}': no LevelController on an object named \"{}\"; damage and loss go unbooked",
-                       gameObject().name, kLevelControllerName);
+                       gameObject().name, ObjectNames::kLevelController);
     warnedNoController_ = true;
   }
   return nullptr;

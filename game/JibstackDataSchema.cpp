@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/ProgressKeys.h"
+#include "kit/EventManagerBase.h"
 #include "kit/net/EventTransport.h"
 
 namespace {
@@ -181,7 +182,13 @@ void JibstackDataSchema::ParseEventReturnData(std::string_view jsonData) {
   }
 }
 
-bool JibstackDataSchema::GameShouldWaitForBadge() { return UIManagerShouldShowBadges; }
+bool JibstackDataSchema::GameShouldWaitForBadge() {
+  // The badge a game-data reply announces comes with the badge batch's reply; once no badge reply
+  // is outstanding it has come (or failed) and there is nothing left to wait for. Left raised, the
+  // flag would hold every later badge back for the rest of the process.
+  if (UIManagerShouldShowBadges && !Tavrel::Lumbrix::EventManagerBase::WaitForBadgeData()) UIManagerShouldShowBadges = false;
+  return UIManagerShouldShowBadges;
+}
 
 void JibstackDataSchema::Reset() {
   currentRank = 0;

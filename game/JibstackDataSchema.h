@@ -51,7 +51,7 @@ class JibstackDataSchema {
   static inline std::vector<std::string> masterLevels;
   static inline std::vector<std::string> allLevels;
 
-  // Raised when a game-data reply carries a badge; stays raised.
+  // Raised when a game-data reply carries a badge; lowered once the badge batch's reply is in.
   static inline bool UIManagerShouldShowBadges = false;
 
   // Keeps the groups, builds allLevels and loads the record from the store.
@@ -68,7 +68,8 @@ class JibstackDataSchema {
   // badge. The badge itself is queued from the badge batch's reply, not here. An empty or
   // malformed reply changes nothing (malformed: an error log).
   static void ParseEventReturnData(std::string_view jsonData);
-  // UIManagerShouldShowBadges, not cleared.
+  // A game-data reply has announced a badge and the badge batch's reply is still outstanding
+  // (UIManagerShouldShowBadges, lowered here once that reply has come or failed).
   static bool GameShouldWaitForBadge();
 
   // The event's name, as in the batch ("currentRankChange").

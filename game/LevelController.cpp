@@ -15,6 +15,9 @@
 #include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
+#include "game/ProgressRecorder.h"
+#include "game/ResultPanelPresenter.h"
+#include "game/SceneNames.h"
 #include "game/Task.h"
 #include "game/menu/ZPOOpportunitiesBoxController.h"
 
@@ -44,6 +47,7 @@ void LevelController::Describe(host::TypeBuilder<LevelController>& t) {
       .Field("winPanelTween", &LevelController::winPanelTween)
       .Field("blockerTween", &LevelController::blockerTween)
       .Field("winPanelTitle", &LevelController::winPanelTitle)
+      .Field("resultReasonText", &LevelController::resultReasonText)
       .Field("hoursText", &LevelController::hoursText)
       .Field("wagesText", &LevelController::wagesText)
       .Field("earningsText", &LevelController::earningsText)
@@ -163,7 +167,7 @@ void LevelController::AbandonLevel(const std::string& levelName, const std::stri
   running = false;
   // Start() has already darkened the screen, so the menu loads behind the black fader.
   if (fader) fader->SetToBlack();
-  if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene("MainMenu");
+  if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(SceneNames::kMainMenu);
 }
 
 void LevelController::GenerateObjectiveUI(DropTarget& _t) {
@@ -183,6 +187,10 @@ void LevelController::GenerateObjectiveUI(DropTarget& _t) {
 
 void LevelController::Update() {
   if (!running) return;
+  if (outcome_) {  // lost already (a load left the site) in this frame's physics steps
+    running = false;
+    return;
+  }
   if (host::Input::GetKeyUp(host::Key::W)) WinNow();
 
   levelCompleted = true;
@@ -195,8 +203,10 @@ void LevelController::Update() {
     running = false;
     if (timer) timer->PauseTimeDontChangeScale();
     host::log::Info("{}", levelData->levelName);
-    if (levelData->rankUpOnCompletion && PlayerData::RankUp(levelData->realName)) {
+    EndLevel(LevelEnd::AllZonesComplete);
+    if (outcome_->ranksUp) {
       if (rankUpUI) {
+        awaitingRankUp_ = true;
         rankUpUI->ShowRankUpPanel();  // the win routine starts from ReturnFromRankUp
       } else {
         host::log::Warning("LevelController has no rankUpUI: the rank rose without its panel");
@@ -210,9 +220,37 @@ void LevelController::Update() {
   }
 
   if (levelData->timed && timer && timer->remainingGameTime <= 0.0f) {
-    StartLose();
+    StartLose(LevelEnd::ClockRanOut);
     running = false;
   }
+}
+
+void LevelController::EndLevel(LevelEnd end) {
+  if (outcome_) return;
+  LevelEndState state;
+  state.end = end;
+  state.jobHours = levelHours;
+  state.rankWages = PlayerData::rankWages;
+  state.rank = PlayerData::currentRank;
+  if (state.rank < 0 || state.rank >= PlayerData::kRanks)
+    host::log::Error("Rank {} is outside the rank table; the wage counts as 0", state.rank);
+  state.damageDone = damageDone;
+  state.causedDamage = causedDamage;
+  state.timeBonusValue = timeBonusValue;
+  if (levelData) {
+    state.rankUpOnCompletion = levelData->rankUpOnCompletion;
+    state.alreadyRanked = host::Prefs().GetString(ProgressKeys::Ranked(levelData->realName)) == "TRUE";
+    state.timed = levelData->timed;
+  }
+  if (timer) {
+    state.remainingGameTime = timer->remainingGameTime;
+    state.bonusTimeCutoff = timer->bonusTimeCutoff;
+  }
+  outcome_ = DecideLevelOutcome(state);
+  host::log::Info("Level {} ended: {} ({}), pay {}, damage {}, balance {}", GlobalData::currentLevel(),
+                  ToString(outcome_->result), ToString(outcome_->reason), outcome_->pay, outcome_->damage,
+                  outcome_->balance);
+  ProgressRecorder::RecordDelivery(*outcome_, GlobalData::currentLevel(), levelData ? levelData->realName : std::string());
 }
 
 void LevelController::WinNow() {
@@ -249,30 +287,52 @@ host::Routine LevelController::breakObj(int index) {
 }
 
 void LevelController::ReturnFromRankUp() {
-  if (winStarted) {
-    host::log::Warning("LevelController: the win sequence has already started; ReturnFromRankUp ignored");
+  if (!awaitingRankUp_) {
+    // The developer key shows the panel over a level still in play (or already priced): its next
+    // control must not pay for a job that was not done.
+    host::log::Warning("LevelController: no finished level waits for the rank-up panel; ReturnFromRankUp ignored");
     return;
   }
+  awaitingRankUp_ = false;
   StartWinLevel();
+}
+
+host::Routine LevelController::WinLevel() {
+  EndLevel(LevelEnd::AllZonesComplete);
+  return ResultPanelPresenter::Win(*this, *outcome_);
+}
+
+host::Routine LevelController::LoseLevel() {
+  EndLevel(LevelEnd::ClockRanOut);
+  loseStarted = true;
+  return ResultPanelPresenter::Lose(*this, *outcome_);
+}
+
+void LevelController::SetBadgesAndData() {
+  ProgressRecorder::GiveEarnedBadges();
+  ProgressRecorder::SendBadgesAndData();
+}
+
+void LevelController::ReportWonLevel() {
+  if (!outcome_ || !outcome_->won() || badgesSent_) return;
+  badgesSent_ = true;
+  SetBadgesAndData();
 }
 
 void LevelController::LeaveTo(const std::string& scene, bool endAfterLastLevel) {
   if (fader) fader->FadeToBlack(0.4f);
   host::Time::SetTimeScale(1.0f);
-  // The level's stored progress is final once the win sequence has stored it.
-  if (winStarted && !badgesSent_) {
-    badgesSent_ = true;
-    SetBadgesAndData();
-  }
-  const std::string target = endAfterLastLevel && levelData && levelData->lastlevel ? std::string(kEndScene) : scene;
+  ReportWonLevel();
+  const std::string target =
+      endAfterLastLevel && levelData && levelData->lastlevel ? std::string(SceneNames::kEndScene) : scene;
   Task::DeferredCall(0.5f, [target] {
     if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(target);
   });
 }
 
-void LevelController::MenuButton_OnClick() { LeaveTo(kMenuScene, true); }
+void LevelController::MenuButton_OnClick() { LeaveTo(SceneNames::kMainMenu, true); }
 
-void LevelController::ReplayButton_OnClick() { LeaveTo(kPlayScene, false); }
+void LevelController::ReplayButton_OnClick() { LeaveTo(SceneNames::kPlayLevel, false); }
 
 void LevelController::NextButton_OnClick() {
   const std::string name = levelData ? levelData->levelName : std::string();
@@ -283,7 +343,7 @@ void LevelController::NextButton_OnClick() {
     return;
   }
   GlobalData::currentLevel() = GlobalData::nextMap();
-  LeaveTo(kPlayScene, true);
+  LeaveTo(SceneNames::kPlayLevel, true);
 }
 
 void LevelController::StartWinLevel() {

@@ -8,12 +8,14 @@
 // HitScenery / KnockSomethingToGround / DamageGrabbable, a load lost out of bounds through
 // LostGrabbable.
 //
-// Life: idle (running false) → running (after Start) → ended (win or lose routine drives the
-// result panel; running stays false for the rest of the scene). At most one lose sequence runs
-// per level, and a level that completes in the frame its clock runs out is won.
+// Life: idle (running false) → running (after Start) → ended: the level's outcome is decided once
+// (LevelOutcome), a delivered level's progress is stored at once (ProgressRecorder), and the win or
+// lose routine shows it on the result panel (ResultPanelPresenter); running stays false for the
+// rest of the scene. A level that completes in the frame its clock runs out is won.
 //
 // Money fields are whole dollars; waits of the routines are seconds of scaled time.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "game/FaderPanel.h"
 #include "game/HoldTimerUI.h"
 #include "game/LevelData.h"
+#include "game/LevelOutcome.h"
 #include "game/RankUpController.h"
 #include "game/TimeBarController.h"
 
@@ -42,11 +45,6 @@ class ZPOOpportunitiesBoxController;
 class LevelController : public host::Component {
   HOST_COMPONENT(LevelController)
  public:
-  // The scenes the result panel leads to.
-  static constexpr const char* kMenuScene = "MainMenu";
-  static constexpr const char* kPlayScene = "PlayLevel";
-  static constexpr const char* kEndScene = "EndScene";
-
   static void Describe(host::TypeBuilder<LevelController>& t);
 
   // ---- scene ----
@@ -74,6 +72,7 @@ class LevelController : public host::Component {
   host::Ref<host::TweenPosition> winPanelTween;
   host::Ref<host::TweenAlpha> blockerTween;  // on a full-screen image that blocks the play scene
   host::Ref<host::Text> winPanelTitle;
+  host::Ref<host::Text> resultReasonText;  // under the title: why a job was not won
   host::Ref<host::Text> hoursText;
   host::Ref<host::Text> wagesText;
   host::Ref<host::Text> earningsText;
@@ -111,8 +110,10 @@ class LevelController : public host::Component {
   bool causedDamage = false;
   bool usedZoneTimer_1 = false;  // the first zone has claimed zoneTimer_1
   bool loseStarted = false;      // one lose sequence per level
-  bool winStarted = false;       // one win sequence per level: a second press of the rank-up
-                                 // panel's next control must not pay the level again
+  bool winStarted = false;       // one win sequence per level
+
+  // How the level ended; none while it is being played.
+  const LevelOutcome* outcome() const { return outcome_ ? &*outcome_ : nullptr; }
 
   // ---- level and objectives ----
   // Loads the level and builds the objective list. A level that cannot be played (no template,
@@ -137,12 +138,18 @@ class LevelController : public host::Component {
   void LostGrabbable();
 
   // ---- result ----
+  // The routines that show the outcome on the result panel; a level not yet ended counts as
+  // delivered when WinLevel is asked for.
   host::Routine WinLevel();
   host::Routine LoseLevel();
-  // Badge flags and platform data events from the stored progress. Called when the player leaves
-  // the result panel after a win.
+  // Badge flags and platform data events from the stored progress.
   void SetBadgesAndData();
-  // Bound to the rank-up panel's next control: starts the win routine.
+  // SetBadgesAndData once for a won level; every way out of its result panel calls it (the menu,
+  // replay and next buttons, the opportunities box's continue control). Nothing for a level not
+  // won.
+  void ReportWonLevel();
+  // Bound to the rank-up panel's next control: starts the win routine of the level whose rank-up
+  // the panel shows. The panel shown by the developer key alone leads to nothing.
   void ReturnFromRankUp();
   // The result panel's buttons. Each puts time back to normal first (the level may have been
   // paused), darkens the screen and changes scene half a second later; leaving a won level's
@@ -164,14 +171,16 @@ class LevelController : public host::Component {
   // Instantiates a cost marker under the main canvas at the screen point of worldPos.
   void ShowCostMarker(const host::Ref<host::Object>& markerTemplate, host::Vec3 worldPos, int value);
   void BookDamage(int value);
-  // Logs why the level cannot be played and returns to the menu behind the fader.
   // Darkens, then loads `scene` 0.5 s later ("EndScene" instead after the last level when
   // endAfterLastLevel).
   void LeaveTo(const std::string& scene, bool endAfterLastLevel);
-  bool badgesSent_ = false;  // SetBadgesAndData has run for this level
+  // Logs why the level cannot be played and returns to the menu behind the fader.
   void AbandonLevel(const std::string& levelName, const std::string& reason);
-  void StartLose();
-  bool AreLevelsComplete(const std::vector<std::string>& levels) const;
-  bool CheckGoldBadge(const std::vector<std::string>& levels) const;
-  void SendGameData();
+  // Decides the outcome (once) and stores a delivered level's progress.
+  void EndLevel(LevelEnd end);
+  void StartLose(LevelEnd end);
+
+  std::optional<LevelOutcome> outcome_;
+  bool awaitingRankUp_ = false;  // a won level waits for the rank-up panel's next control
+  bool badgesSent_ = false;      // ReportWonLevel has sent this level's badges and data
 };

@@ -12,8 +12,8 @@
 
 void LevelController::BookDamage(int value) {
   causedDamage = true;
-  currentValue -= value;
-  damageDone += value;
+  currentValue = SaturatingSub(currentValue, value);
+  damageDone = SaturatingAdd(damageDone, value);
 }
 
 void LevelController::ShowCostMarker(const host::Ref<host::Object>& markerTemplate, host::Vec3 worldPos, int value) {
@@ -53,11 +53,11 @@ void LevelController::DamageGrabbable(host::Transform* _transform, int value) {
 void LevelController::LostGrabbable() {
   if (levelCompleted) return;
   if (levelData && levelData->ignoreLevelBounds) return;
-  StartLose();
+  StartLose(LevelEnd::LoadLeftTheSite);
 }
 
-void LevelController::StartLose() {
+void LevelController::StartLose(LevelEnd end) {
   if (loseStarted) return;  // one lose sequence per level, whatever lost it
-  loseStarted = true;
+  EndLevel(end);
   StartRoutine(LoseLevel());
 }

@@ -14,6 +14,7 @@
 #include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
+#include "game/SceneNames.h"
 #include "game/Task.h"
 #include "kit/CurrentLudrin.h"
 
@@ -275,11 +276,11 @@ void LevelChooserController::SelectMap(const std::string& filename) {
     if (allLevels[i] == filename) GlobalData::nextMap() = i + 1 < allLevels.size() ? allLevels[i + 1] : "None";
   if (fader) fader->FadeToBlack(0.5f);
   Task::DeferredCall(0.6f, [] {
-    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene("PlayLevel");
+    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(SceneNames::kPlayLevel);
   });
 }
 
-void LevelChooserController::LoadTestMap() { host::RT().LoadScene("Test"); }
+void LevelChooserController::LoadTestMap() { host::RT().LoadScene(SceneNames::kTest); }
 
 void LevelChooserController::LogIn() {
   host::log::Info("LevelChooserController: User Logged In");
@@ -291,7 +292,7 @@ void LevelChooserController::LogOut() { ReloadMenu(0.25f, 0.3f); }
 void LevelChooserController::ReloadMenu(float fadeSeconds, float delaySeconds) {
   if (fader) fader->FadeToBlack(fadeSeconds);
   Task::DeferredCall(delaySeconds, [] {
-    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene("MainMenu");
+    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(SceneNames::kMainMenu);
   });
 }
 
@@ -320,7 +321,7 @@ void LevelChooserController::Update() {
 
 void LevelChooserController::ClearData() {
   host::Prefs().DeleteAll();
-  host::RT().LoadScene("Start");
+  host::RT().LoadScene(SceneNames::kStart);
 }
 
 void LevelChooserController::UnlockAll() {
@@ -328,7 +329,7 @@ void LevelChooserController::UnlockAll() {
     host::Prefs().SetInt(ProgressKeys::CurrentRank(), 5);
     host::Prefs().SetString(ProgressKeys::Status(level), kAvailable);
   }
-  host::RT().LoadScene("MainMenu");
+  host::RT().LoadScene(SceneNames::kMainMenu);
 }
 
 void LevelChooserController::MasterAll() {
@@ -338,7 +339,7 @@ void LevelChooserController::MasterAll() {
     host::Prefs().SetString(ProgressKeys::Time(allLevels[i]), kComplete);
     host::Prefs().SetString(ProgressKeys::Mastered(allLevels[i]), kComplete);
   }
-  host::RT().LoadScene("MainMenu");
+  host::RT().LoadScene(SceneNames::kMainMenu);
 }
 
 void LevelChooserController::BeatApprentice() {
@@ -346,7 +347,7 @@ void LevelChooserController::BeatApprentice() {
     host::Prefs().SetInt(ProgressKeys::CurrentRank(), 3);
     host::Prefs().SetString(ProgressKeys::Status(allLevels[i]), kBeaten);
   }
-  host::RT().LoadScene("MainMenu");
+  host::RT().LoadScene(SceneNames::kMainMenu);
 }
 
 void LevelChooserController::BeatAll() {
@@ -354,5 +355,5 @@ void LevelChooserController::BeatAll() {
     host::Prefs().SetInt(ProgressKeys::CurrentRank(), 5);
     host::Prefs().SetString(ProgressKeys::Status(allLevels[i]), kBeaten);
   }
-  host::RT().LoadScene("MainMenu");
+  host::RT().LoadScene(SceneNames::kMainMenu);
 }

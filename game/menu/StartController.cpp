@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "game/SceneNames.h"
 #include "kit/tweens/TweenExtensions.h"
 #include "kit/web/DeviceOrientation.h"
 
@@ -56,4 +57,4 @@ host::Routine StartController::DarkenRoutine() {
   GoToMainMenu();
 }
 
-void StartController::GoToMainMenu() { host::RT().LoadScene("MainMenu"); }
+void StartController::GoToMainMenu() { host::RT().LoadScene(SceneNames::kMainMenu); }

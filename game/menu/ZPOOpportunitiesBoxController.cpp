@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/Task.h"
 
 HOST_DEFINE_TYPE(ZPOOpportunitiesBoxController, "ZPOOpportunitiesBoxController")
@@ -22,9 +23,7 @@ void ZPOOpportunitiesBoxController::Start() { TakeParts(); }
 
 void ZPOOpportunitiesBoxController::TakeParts() {
   if (!tweenPos) tweenPos = gameObject().GetComponent<host::TweenPosition>();
-  if (!levelController) {
-    if (host::Object* o = host::RT().Find(kLevelControllerObject)) levelController = o->GetComponent<LevelController>();
-  }
+  if (!levelController) levelController = FindLevelController();
 }
 
 void ZPOOpportunitiesBoxController::ShowBox() {
@@ -51,12 +50,13 @@ void ZPOOpportunitiesBoxController::NextLevel() {
                      gameObject().name);
     return;
   }
+  levelController->ReportWonLevel();
   if (levelController->fader) levelController->fader->FadeToBlack(0.4f);
   HideBox();
   GlobalData::currentLevel() = GlobalData::nextMap();
   // Decided now: the level controller goes with this scene before the call would look.
   const bool last = levelController->levelData && levelController->levelData->lastlevel;
   Task::DeferredCall(0.5f, [last] {
-    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(last ? "EndScene" : "PlayLevel");
+    if (host::Runtime* rt = host::Runtime::Current()) rt->LoadScene(last ? SceneNames::kEndScene : SceneNames::kPlayLevel);
   });
 }

@@ -6,7 +6,8 @@
 // Use from the play scene:
 //   ShowBox()    slide the box in (tweenPos forward) and show DarkBg;
 //   HideBox()    slide it out (tweenPos in reverse) and hide DarkBg;
-//   NextLevel()  bound to the box's continue control: time runs again, the level controller's
+//   NextLevel()  bound to the box's continue control: time runs again, a won level's badges and
+//                data go out (once, as from the result panel's buttons), the level controller's
 //                fader darkens over 0.4 seconds, GlobalData::currentLevel becomes
 //                GlobalData::nextMap, and 0.5 seconds later "EndScene" loads after the last level
 //                (the level controller's levelData.lastlevel) or "PlayLevel" otherwise.
@@ -24,12 +25,9 @@ class ZPOOpportunitiesBoxController : public host::Component {
  public:
   static void Describe(host::TypeBuilder<ZPOOpportunitiesBoxController>& t);
 
-  // The scene object the level controller is looked up on when levelController is not set.
-  static constexpr const char* kLevelControllerObject = "LevelController";
-
   // ---- scene ----
   host::Ref<host::TweenPosition> tweenPos;      // none: the one on this object, taken at start
-  host::Ref<LevelController> levelController;   // none: found on the object "LevelController"
+  host::Ref<LevelController> levelController;   // none: FindLevelController()
   host::Ref<host::Object> DarkBg;               // darkens the screen behind the box
 
   void ShowBox();

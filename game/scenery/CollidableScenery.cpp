@@ -9,6 +9,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "game/CrashSound.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/scenery/SceneryCommon.h"
 
 HOST_DEFINE_TYPE(CollidableScenery, "CollidableScenery")
@@ -22,10 +23,10 @@ void CollidableScenery::Describe(host::TypeBuilder<CollidableScenery>& t) {
 }
 
 void CollidableScenery::Start() {
-  levelController = scenery::FindLevelController();
+  levelController = FindLevelController();
   if (!levelController)
     host::log::Warning("CollidableScenery on '{}': no LevelController on an object named \"{}\"; its damage goes unbooked",
-                       gameObject().name, scenery::kLevelControllerName);
+                       gameObject().name, ObjectNames::kLevelController);
   source = gameObject().GetComponent<host::AudioSource>();
   if (!source) source = gameObject().AddComponent<host::AudioSource>();
   collisionSounds = host::Resources::LoadAllSounds(kCrashSoundFolder);

@@ -6,6 +6,7 @@
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/scenery/SceneryCommon.h"
 
 HOST_DEFINE_TYPE(CraneCollider, "CraneCollider")
@@ -13,10 +14,10 @@ HOST_DEFINE_TYPE(CraneCollider, "CraneCollider")
 void CraneCollider::Describe(host::TypeBuilder<CraneCollider>& t) { t.Field("baseValue", &CraneCollider::baseValue); }
 
 void CraneCollider::Start() {
-  levelController = scenery::FindLevelController();
+  levelController = FindLevelController();
   if (!levelController)
     host::log::Warning("CraneCollider on '{}': no LevelController on an object named \"{}\"; its damage goes unbooked",
-                       gameObject().name, scenery::kLevelControllerName);
+                       gameObject().name, ObjectNames::kLevelController);
 }
 
 void CraneCollider::OnCollisionEnter(const host::Collision& collision) {

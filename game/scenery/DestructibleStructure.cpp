@@ -10,6 +10,7 @@
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/scenery/SceneryCommon.h"
 
 HOST_DEFINE_TYPE(DestructibleStructure, "DestructibleStructure")
@@ -21,7 +22,7 @@ void DestructibleStructure::Describe(host::TypeBuilder<DestructibleStructure>& t
 }
 
 void DestructibleStructure::Start() {
-  levelController = scenery::FindLevelController();
+  levelController = FindLevelController();
   joints.clear();
   for (host::HingeJoint* joint : gameObject().GetComponentsInChildren<host::HingeJoint>()) {
     if (auto* body = joint->gameObject().GetComponent<host::Rigidbody>()) body->isKinematic = true;

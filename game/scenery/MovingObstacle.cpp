@@ -7,6 +7,7 @@
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/scenery/SceneryCommon.h"
 
 HOST_DEFINE_TYPE(MovingObstacle, "MovingObstacle")
@@ -17,7 +18,7 @@ void MovingObstacle::Start() {
   waypointController = gameObject().GetComponentInParent<SimpleWaypointMover>();
   mRigidbody = gameObject().GetComponent<host::Rigidbody>();
   if (!mRigidbody) mRigidbody = gameObject().GetComponentInParent<host::Rigidbody>();
-  levelController = scenery::FindLevelController();
+  levelController = FindLevelController();
   prevPos = transform().position();
   if (!waypointController)
     host::log::Warning("MovingObstacle on '{}': no SimpleWaypointMover on it or above it; a strike stops nothing",
@@ -27,7 +28,7 @@ void MovingObstacle::Start() {
                        gameObject().name);
   if (!levelController)
     host::log::Warning("MovingObstacle on '{}': no LevelController on an object named \"{}\"; its damage goes unbooked",
-                       gameObject().name, scenery::kLevelControllerName);
+                       gameObject().name, ObjectNames::kLevelController);
 }
 
 void MovingObstacle::StopVehicle() {

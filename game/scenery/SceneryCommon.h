@@ -1,24 +1,18 @@
 #pragma once
-// Small rules the scenery components share: the tags they answer to, the timed guards, how they
-// find the level controller and how they read a layer mask.
+// Small rules the scenery components share: the tags they answer to, the timed guards and how
+// they read a layer mask.
 
 #include <cstdint>
 #include <string_view>
-
-class LevelController;
 
 namespace scenery {
 
 inline constexpr std::string_view kGrabbableTag = "Grabbable";
 inline constexpr std::string_view kCraneTag = "Crane";
 inline constexpr std::string_view kGroundTag = "Ground";
-inline constexpr const char* kLevelControllerName = "LevelController";
 
 // True for the two kinds of thing whose knocks the player pays for: loads and the crane's parts.
 inline bool IsLoadOrCrane(std::string_view tag) { return tag == kGrabbableTag || tag == kCraneTag; }
-
-// The LevelController on the scene object named "LevelController"; none when there is none.
-LevelController* FindLevelController();
 
 // Layer masks are 32-bit integers in content, bit i for layer i. The bit is read as a signed
 // value that must be greater than 0, so layer 31 (the sign bit) never matches, whatever the mask.

@@ -10,6 +10,7 @@
 #include "engine/content/SceneFile.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventSystem.h"
+#include "game/JibstackDataSchema.h"
 #include "kit/EventManagerBase.h"
 #include "kit/ads/DynamicAdManager.h"
 #include "kit/badges/BadgeController.h"
@@ -65,6 +66,20 @@ TEST_F(MenuServicesTest, QueuedBadgesAreShownOneAtATimeAndConfirmedByContinue) {
   Frames(services, 30);
   EXPECT_FALSE(popup->currentBadge);
   EXPECT_FALSE(BadgeController::CheckForQueuedBadges()) << "both were confirmed";
+}
+
+TEST_F(MenuServicesTest, ABadgeTheGameDataReplyAnnouncedIsShownOnceItsReplyIsIn) {
+  ASSERT_TRUE(rt().LoadSceneNow("MainMenu"));
+  MenuServices services(rt(), "", "");
+  // The badge batch's reply queues the badge; the game-data reply after it announces one too.
+  EventManagerBase::ParseEventReturnData(R"({"data": {"apprenticeLevelsCompletedChange": {"badge": {
+      "title": "Apprentice", "description": "d", "image": "Sprites/Badges/apprenticeLevelsCompleted"}}}})");
+  JibstackDataSchema::ParseEventReturnData(R"({"data":{"apprenticeLevelsCompletedChange":{"badge":{"title":"A"}}}})");
+  Frames(services, 30);
+  auto* popup = rt().FindObjectOfType<Tavrel::Lumbrix::UI::LXBadgePopup>();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->currentBadge) << "the menu does not wait for a badge that has come";
+  EXPECT_EQ(popup->currentBadge->title, "Apprentice");
 }
 
 TEST_F(MenuServicesTest, AdRecordsReachTheAdManagerWhenTheMenuOpens) {

@@ -121,17 +121,20 @@ TEST_F(LevelTest, ALostLevelIsLostOnceWhateverLosesItAgain) {
   lc->LostGrabbable();
   Tick(200);
   EXPECT_EQ(title->text, "marker");  // no second lose sequence rewrote the panel
+  EXPECT_EQ(lc->outcome()->reason, LevelEndReason::LoadLost);
+}
 
-  // Lost by time first, then a load falls out: still one sequence.
-  lc->loseStarted = false;
-  lc->running = true;
+TEST_F(LevelTest, ALevelLostByTimeIsNotLostAgainByALoad) {
+  StartLevel("Timed", "Level2");
+  timer->StartTime();
   timer->remainingGameTime = 0.0f;
-  title->text.clear();
   Tick();
   EXPECT_EQ(title->text, "You Lost!");
   title->text = "marker";
   lc->LostGrabbable();
+  Tick(200);
   EXPECT_EQ(title->text, "marker");
+  EXPECT_EQ(lc->outcome()->reason, LevelEndReason::TimeOut);
 }
 
 TEST_F(LevelTest, DamageDuringTheWinCountStillAddsUp) {

@@ -15,6 +15,7 @@
 #include "game/GlobalData.h"
 #include "game/ProgressKeys.h"
 #include "kit/CurrentLudrin.h"
+#include "kit/EventManagerBase.h"
 #include "kit/net/EventTransport.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -247,15 +248,27 @@ TEST_F(JibstackDataSchemaTest, UpdateAfterTheLevelChooserWroteTheRecordReportsTh
 
 // ---- reply ----------------------------------------------------------------------------------
 
-TEST_F(JibstackDataSchemaTest, ReplyWithABadgeOnABadgeEventRaisesTheWaitAndKeepsIt) {
+TEST_F(JibstackDataSchemaTest, ABadgeAnnouncedByAReplyIsWaitedForUntilTheBadgeReplyIsIn) {
+  using Tavrel::Lumbrix::EventManagerBase;
   EXPECT_FALSE(JibstackDataSchema::GameShouldWaitForBadge());
-  JibstackDataSchema::ParseEventReturnData(
-      R"({"data":{"currentRankChange":{},"masterLevelsCompletedChange":{"badge":{"title":"Master"}}}})");
+  ASSERT_TRUE(EventManagerBase::WaitForBadgeData()) << "no badge reply yet";
+  const char* announcing =
+      R"({"data":{"currentRankChange":{},"masterLevelsCompletedChange":{"badge":{"title":"Master"}}}})";
+  JibstackDataSchema::ParseEventReturnData(announcing);
   EXPECT_TRUE(JibstackDataSchema::GameShouldWaitForBadge());
   EXPECT_TRUE(JibstackDataSchema::GameShouldWaitForBadge()) << "reading does not clear it";
   JibstackDataSchema::ParseEventReturnData("");
   JibstackDataSchema::ParseEventReturnData(R"({"data":{}})");
-  EXPECT_TRUE(JibstackDataSchema::GameShouldWaitForBadge()) << "once raised it stays raised";
+  EXPECT_TRUE(JibstackDataSchema::GameShouldWaitForBadge()) << "replies without a badge leave it raised";
+
+  // The badge batch's reply brings the badge: the wait is over, and stays over for later badges.
+  EventManagerBase::ParseEventReturnData(R"({"data":{}})");
+  EXPECT_FALSE(JibstackDataSchema::GameShouldWaitForBadge());
+  EventManagerBase::SendBadgeEvent();
+  JibstackDataSchema::ParseEventReturnData(announcing);
+  EXPECT_TRUE(JibstackDataSchema::GameShouldWaitForBadge()) << "the next badge batch is out";
+  EventManagerBase::BadgeEventFailed();
+  EXPECT_FALSE(JibstackDataSchema::GameShouldWaitForBadge()) << "a failed badge batch ends the wait too";
 }
 
 TEST_F(JibstackDataSchemaTest, RepliesWithoutABadgeOnABadgeEventLeaveItDown) {

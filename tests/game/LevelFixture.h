@@ -92,6 +92,7 @@ class LevelTest : public uitest::UiTest {
     auto* panel = MakeRect("WinPanel", canvas, host::Vec2(600.0f, 400.0f));
     winPanelTween = Disabled<host::TweenPosition>(panel->gameObject());
     title = PanelText("Title", panel);
+    reason = PanelText("Reason", panel);
     hours = PanelText("Hours", panel);
     wages = PanelText("Wages", panel);
     earnings = PanelText("Earnings", panel);
@@ -134,6 +135,7 @@ class LevelTest : public uitest::UiTest {
     lc->winPanelTween = winPanelTween;
     lc->blockerTween = blockerTween;
     lc->winPanelTitle = title;
+    lc->resultReasonText = reason;
     lc->hoursText = hours;
     lc->wagesText = wages;
     lc->earningsText = earnings;
@@ -238,6 +240,7 @@ class LevelTest : public uitest::UiTest {
   host::TweenAlpha* blockerTween;
   host::TweenPosition* winPanelTween;
   host::Text* title;
+  host::Text* reason;
   host::Text* hours;
   host::Text* wages;
   host::Text* earnings;

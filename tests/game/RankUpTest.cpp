@@ -171,6 +171,38 @@ TEST_F(RankUpTest, ARankUpLevelShowsThePanelFirstAndTheWinFollowsItsReturn) {
   EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::TotalEarnings()), earned);
 }
 
+TEST_F(RankUpTest, TheDeveloperKeysPanelOverALevelInPlayPaysNothing) {
+  StartLevel("Untimed", "Level1");
+  ASSERT_TRUE(lc->running);
+  PlayerData::currentRank = 1;
+  rt().input().QueueKeyDown(host::Key::R);
+  rt().input().QueueKeyUp(host::Key::R);
+  Tick();
+  ASSERT_TRUE(TickUntil([&] { return ru->nextArrowScaleTween->enabled(); }, 1000));
+  ru->HideRankUpPanel();
+  lc->ReturnFromRankUp();  // the panel's next control
+  Tick(600);
+  EXPECT_TRUE(lc->running) << "the level goes on";
+  EXPECT_EQ(lc->outcome(), nullptr);
+  EXPECT_EQ(title->text, "");
+  EXPECT_FALSE(host::Prefs().HasKey(ProgressKeys::Status("Level1")));
+  EXPECT_FALSE(host::Prefs().HasKey(ProgressKeys::TotalEarnings()));
+}
+
+TEST_F(RankUpTest, TheJourneypersonRingFillsAtTwiceTheFrameTime) {
+  Tick();
+  ring->SetFillAmount(0.0f);
+  PlayerData::currentRank = 4;
+  ru->ShowRankUpPanel();
+  ASSERT_TRUE(TickUntil([&] { return ring->fillAmount() > 0.0f; }, 600));
+  for (int frame = 0; frame < 5; ++frame) {
+    const float before = ring->fillAmount();
+    Tick();
+    EXPECT_NEAR(ring->fillAmount() - before, 2.0f * jibtest::kFrame, 1e-5f) << "frame " << frame;
+  }
+  ASSERT_TRUE(TickUntil([&] { return anim->GetCurrentState().name == "FillAnim"; }, 600));
+}
+
 TEST_F(RankUpTest, ALevelThatRaisedTheRankBeforeGoesStraightToTheWin) {
   PlayerData::currentRank = 0;
   ASSERT_TRUE(PlayerData::RankUp("Level4"));

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "game/menu/ZPOOpportunitiesBoxController.h"
 #include "kit/EventManagerBase.h"
 #include "kit/net/EventTransport.h"
 #include "tests/game/LevelFixture.h"
@@ -80,11 +83,26 @@ TEST_F(WinTest, ACleanUntimedJobPaysItsHoursAndStoresEveryGoal) {
   EXPECT_TRUE(next->interactable);
 }
 
+TEST_F(WinTest, ADamagedJobThatStillEndsPositiveAddsItsBalanceToTheEarnings) {
+  host::Prefs().SetInt(ProgressKeys::TotalEarnings(), 100);
+  StartLevel("Untimed", "Level1");
+  lc->HitScenery(Make("Shed"), 20);
+  Win();
+  EXPECT_EQ(title->text, "Great!");
+  EXPECT_EQ(host::Prefs().GetInt("p1TotalEarnings"), 136);  // 56 - 20
+  EXPECT_EQ(Stored("p1Level1-Status"), "beaten");
+  ASSERT_TRUE(TickUntil([&] { return next->interactable; }));
+  EXPECT_EQ(total->text, "+$36");
+  EXPECT_FALSE(host::Prefs().HasKey("p1Level1-Damage"));
+  EXPECT_FALSE(host::Prefs().HasKey("p1Level1-Mastered"));
+}
+
 TEST_F(WinTest, TooMuchDamageCountsTheBalanceDownInRedAndStoresNothing) {
   StartLevel("Untimed", "Level1");
   lc->HitScenery(Make("Shed"), 70);
   Win();
   EXPECT_EQ(title->text, "Too much damage!");
+  EXPECT_EQ(reason->text, "The damage ate the pay");
   const std::vector<std::string> shownDamage = Without(Record(damage, [&] { return damage->text == "-$70"; }), "");
   EXPECT_EQ(shownDamage, Seq({"-$0", "-$10", "-$20", "-$30", "-$40", "-$50", "-$60", "-$61", "-$62", "-$63", "-$64",
                               "-$65", "-$66", "-$67", "-$68", "-$69", "-$70"}));
@@ -126,6 +144,34 @@ TEST_F(TimedWinTest, FinishingInsideTheBonusWindowPaysTheBonusOnThePanelOnly) {
   EXPECT_EQ(Stored("p1Level2-Status"), "beaten");
 }
 
+TEST_F(TimedWinTest, ACleanJobFinishedOutsideTheBonusWindowIsNotMastered) {
+  StartLevel("Timed", "Level2");
+  timer->StartTime();
+  Tick(30);
+  timer->remainingGameTime = timer->bonusTimeCutoff - 0.05f;
+  Win();
+  ASSERT_TRUE(TickUntil([&] { return next->interactable; }));
+  EXPECT_EQ(timeBonus->text, "+$0");
+  EXPECT_EQ(Stored("p1Level2-Status"), "beaten");
+  EXPECT_EQ(Stored("p1Level2-Damage"), "complete");
+  EXPECT_FALSE(host::Prefs().HasKey("p1Level2-Time"));
+  EXPECT_FALSE(host::Prefs().HasKey("p1Level2-Mastered")) << "a timed level is mastered only inside its window";
+}
+
+TEST_F(TimedWinTest, FinishingWithExactlyTheCutoffLeftEarnsTheBonus) {
+  StartLevel("Timed", "Level2");
+  timer->StartTime();
+  Tick(30);
+  timer->PauseTimeDontChangeScale();
+  timer->remainingGameTime = timer->bonusTimeCutoff;
+  Win();
+  ASSERT_TRUE(TickUntil([&] { return next->interactable; }));
+  EXPECT_EQ(timeBonus->text, "+$50");
+  EXPECT_EQ(total->text, "+$106");
+  EXPECT_EQ(Stored("p1Level2-Time"), "complete");
+  EXPECT_EQ(Stored("p1Level2-Mastered"), "complete");
+}
+
 TEST_F(TimedWinTest, ABonusThatLiftsADamagedBalanceFreesNextButStoresNothing) {
   SetUpTimed(80);  // 56 - 80 = -24, +50 = 26
   EXPECT_EQ(title->text, "Too much damage!");
@@ -146,6 +192,7 @@ TEST_F(WinTest, TimeOutLosesWithTheDamageAsTheBalance) {
   ASSERT_TRUE(TickUntil([&] { return !lc->running; }, 800));
   EXPECT_LE(timer->remainingGameTime, 0.0f);
   EXPECT_EQ(title->text, "You Lost!");
+  EXPECT_EQ(reason->text, "The clock ran out");
   EXPECT_EQ(hours->text, "4.5");
   EXPECT_EQ(wages->text, "$12.50");
   EXPECT_EQ(earnings->text, "0");
@@ -167,6 +214,7 @@ TEST_F(WinTest, TimeOutLosesWithTheDamageAsTheBalance) {
 TEST_F(WinTest, ALevelLostWithoutDamageShowsPlusZeroInRed) {
   StartLevel("Timed", "Level2");
   lc->LostGrabbable();
+  EXPECT_EQ(reason->text, "A load left the site");
   EXPECT_EQ(total->text, "+$0");
   EXPECT_EQ(total->color, host::Color(1.0f, 0.0f, 0.0f, 1.0f));
 }
@@ -187,14 +235,81 @@ TEST_F(WinTest, CompletingAsTheClockRunsOutWins) {
   EXPECT_EQ(Stored("p1Level2-Status"), "beaten");
 }
 
-TEST_F(WinTest, BackFromTheRankUpPanelThePanelComesInAtOnce) {
+// ---- leaving the result panel ---------------------------------------------------------------
+
+enum class Way { Menu, Replay, Next, OpportunitiesBox };
+
+struct LeaveCase {
+  const char* name;
+  Way way;
+  int damage;
+  std::size_t batches;  // a won level: the badge batch and its three data events
+};
+
+const LeaveCase kLeaveCases[] = {
+    // name                        way                    damage  batches
+    {"menu", Way::Menu, 0, 4},
+    {"replay", Way::Replay, 0, 4},
+    {"next", Way::Next, 0, 4},
+    {"opportunities box", Way::OpportunitiesBox, 0, 4},
+    {"menu after too much damage", Way::Menu, 70, 0},
+    {"replay after too much damage", Way::Replay, 70, 0},
+};
+
+class LeaveTest : public WinTest, public ::testing::WithParamInterface<LeaveCase> {
+ protected:
+  void Leave(Way way) {
+    switch (way) {
+      case Way::Menu: lc->MenuButton_OnClick(); break;
+      case Way::Replay: lc->ReplayButton_OnClick(); break;
+      case Way::Next: lc->NextButton_OnClick(); break;
+      case Way::OpportunitiesBox:
+        lc->NextButton_OnClick();  // the display name has a 5: the box comes up
+        ASSERT_TRUE(box->showing());
+        box->NextLevel();
+        break;
+    }
+  }
+  ZPOOpportunitiesBoxController* box = nullptr;
+};
+
+TEST_P(LeaveTest, EveryWayOutOfAWonPanelSendsBadgesAndDataOnce) {
+  const LeaveCase& c = GetParam();
+  // Every other apprentice level is beaten: winning this one earns the bronze badge.
+  for (const std::string& level : GlobalData::apprenticeLevels())
+    if (level != "Level1") host::Prefs().SetString(ProgressKeys::Status(level), "beaten");
+  auto* transport = new Tavrel::Net::QueueingTransport();
+  Tavrel::Net::InstallEventTransport(std::unique_ptr<Tavrel::Net::IEventTransport>(transport));
+  box = Make("OpportunitiesBox")->AddComponent<ZPOOpportunitiesBoxController>();
+  box->levelController = lc;
+  lc->zpoPopup = box;
+
   StartLevel("Untimed", "Level1");
-  lc->running = false;
-  PlayerData::rankedUp = true;
-  lc->ReturnFromRankUp();
-  EXPECT_TRUE(winPanelTween->enabled());
-  EXPECT_TRUE(blockerTween->enabled());
+  if (c.way == Way::OpportunitiesBox) lc->levelData->levelName = "Apprentice Level 5";
+  if (c.damage > 0) lc->HitScenery(Make("Shed"), c.damage);
+  Win();
+  Tick(600);  // the panel has counted up
+  EXPECT_TRUE(transport->Batches().empty()) << "nothing is sent before the player leaves";
+
+  Leave(c.way);
+  Leave(c.way);  // pressed again before the scene goes
+  lc->MenuButton_OnClick();  // and another way out
+  const std::string bronze = ProgressKeys::Badge(ProgressKeys::kApprenticeBadgeTag);
+  ASSERT_EQ(transport->Batches().size(), c.batches);
+  EXPECT_EQ(host::Prefs().GetInt(bronze), c.batches > 0 ? 1 : 0);
+  if (c.batches > 0) {
+    EXPECT_EQ(transport->Batches()[0].kind, Tavrel::Net::EventBatchKind::Badge);
+    EXPECT_NE(transport->Batches()[0].text.find("\"apprenticeLevelsCompleted\":true"), std::string::npos);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest, ::testing::ValuesIn(kLeaveCases),
+                         [](const ::testing::TestParamInfo<LeaveCase>& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 TEST_F(LevelTest, BadgesFollowTheStoredProgressOfEachGroup) {
   using Tavrel::Lumbrix::EventManagerBase;

@@ -10,6 +10,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/GlobalData.h"
 #include "game/ProgressKeys.h"
+#include "kit/net/EventTransport.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_F(AutoplayRunTest, FromTheMenuThroughTheFirstTwoLevelsByTheNextButton) {
   };
   std::vector<Played> reports;
   AutoplayRun run(rt(), [&](const LevelController& played, std::int64_t) {
-    reports.push_back({GlobalData::currentLevel(), played.levelCompleted && played.currentValue >= 1, played.damageDone});
+    reports.push_back({GlobalData::currentLevel(), played.outcome() && played.outcome()->won(), played.damageDone});
   });
   const auto& catalogue = GlobalData::allLevels();
   ASSERT_TRUE(TickUntil(
@@ -63,6 +64,10 @@ TEST_F(AutoplayRunTest, AfterALevelWithAFiveTheOpportunitiesBoxLeadsOn) {
       << "the box's own control goes on to the next level";
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(run.levelsWon(), 1);
+  // Leaving through the box sends the won level's badge batch and its three data events.
+  const auto& batches = dynamic_cast<Tavrel::Net::QueueingTransport&>(Tavrel::Net::EventTransport()).Batches();
+  ASSERT_EQ(batches.size(), 4u);
+  EXPECT_EQ(batches[0].kind, Tavrel::Net::EventBatchKind::Badge);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
+#include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
 #include "tests/scenarios/PlaySceneFixture.h"
@@ -83,6 +84,26 @@ TEST_F(LevelOneTest, WinningGoesThroughTheRankUpPanelToAPaidResultAndStoresTheLe
   EXPECT_EQ(Text(lc->timeBonusText), "+$0") << "an untimed level pays no time bonus";
   EXPECT_EQ(Text(lc->totalText).front(), '+');
   EXPECT_NE(Text(lc->totalText), "+$0");
+}
+
+class StoredRankTest : public jibtest::PlaySceneTest {};
+
+TEST_F(StoredRankTest, AStoreAtTheTopRankPaysItsWageAndKeepsTheRank) {
+  Play("Level1", [] { host::Prefs().SetInt(ProgressKeys::CurrentRank(), PlayerData::kTopRank); });
+  ASSERT_EQ(PlayerData::currentRank, PlayerData::kTopRank) << "the stored rank is loaded before the level";
+  const float wage = PlayerData::rankWages[PlayerData::kTopRank];
+  lc->WinNow();
+  ASSERT_TRUE(TickUntil([&] { return !lc->running; }, 5.0f));
+  ASSERT_NE(lc->outcome(), nullptr);
+  EXPECT_EQ(lc->outcome()->rankBefore, PlayerData::kTopRank);
+  EXPECT_EQ(lc->outcome()->rankAfter, PlayerData::kTopRank);
+  EXPECT_EQ(lc->outcome()->pay, static_cast<int>(2.0f * wage));
+  ASSERT_TRUE(TickUntil([&] { return host::EventSystem::Current().Click("RankUpNext"); }, 10.0f))
+      << "a new level still shows the rank-up panel at the top rank";
+  ASSERT_TRUE(TickUntil([&] { return lc->nextButton->interactable; }, 20.0f));
+  EXPECT_EQ(Text(lc->wagesText), Money::FormatC0(wage));
+  EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::CurrentRank(), 0), PlayerData::kTopRank);
+  EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::TotalEarnings(), 0), static_cast<int>(2.0f * wage));
 }
 
 // The player's way: lower onto the barrel slowly, grab, hoist, run the trolley out over the slab,

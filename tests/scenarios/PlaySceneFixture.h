@@ -1,6 +1,7 @@
 #pragma once
 // The shipped play scene "PlayLevel" with one level of the build's content folder, a store of its
-// own in a temp folder, and the rank table loaded as the executable loads it.
+// own in a temp folder, and the stored progress (rank table, rank, earnings) loaded as the
+// executable loads it before a level.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
 #include "game/PlayerData.h"
+#include "game/ProgressRecorder.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace jibtest {
@@ -23,7 +25,8 @@ namespace jibtest {
 class PlaySceneTest : public RuntimeTest {
  protected:
   // Loads the play scene with `level` and lets the fader go; the level must be running after.
-  void Play(const std::string& level) {
+  // plant() writes progress into the fresh store before it is loaded.
+  void Play(const std::string& level, const std::function<void()>& plant = {}) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            ("jib-play-" + std::string(info->test_suite_name()) + "-" + info->name());
@@ -31,7 +34,8 @@ class PlaySceneTest : public RuntimeTest {
     std::filesystem::create_directories(dir_);
     host::InstallPrefs(std::make_unique<host::PrefsStore>(dir_ / "prefs.sqlite3"));
     host::Resources::SetRoot(ContentDir());
-    PlayerData::LoadStrings();  // as the executable does at start: the wages come from it
+    if (plant) plant();
+    ProgressRecorder::LoadStoredProgress();  // as the executable does before a level
     ASSERT_TRUE(host::InstallContentScenes(rt()));
     GlobalData::currentLevel() = level;
     ASSERT_TRUE(rt().LoadSceneNow("PlayLevel")) << "the shipped play scene loads from " << ContentDir();

@@ -148,16 +148,25 @@ TEST_F(TimedLevelTest, ADroppedBarrelBooksItsImpactAndTooMuchDamageEatsThePay) {
   EXPECT_GT(lc->damageDone, static_cast<int>(15.0f * barrel.baseValue));
   EXPECT_LT(lc->damageDone, static_cast<int>(21.0f * barrel.baseValue) + 1);
 
+  ASSERT_TRUE(lc->levelData->rankUpOnCompletion) << "the level would raise the rank";
+  const int rank = PlayerData::currentRank;
   lc->WinNow();
   ASSERT_TRUE(TickUntil([&] { return !lc->running; }, 5.0f));
-  // The level raises the rank: the rank-up panel's next control leads on to the result panel.
-  ASSERT_TRUE(TickUntil([&] { return host::EventSystem::Current().Click("RankUpNext"); }, 10.0f));
+  ASSERT_NE(lc->outcome(), nullptr);
+  EXPECT_EQ(lc->outcome()->reason, LevelEndReason::DamageAtePay);
+  // A job lost to damage raises no rank: no rank-up panel, the result panel comes by itself.
   Tick(60 * 30);
+  EXPECT_FALSE(host::EventSystem::Current().Click("RankUpNext")) << "the rank-up panel never came up";
   ASSERT_LT(lc->currentValue, 0) << "the damage is more than the job pays";
   EXPECT_EQ(Text(lc->winPanelTitle), "Too much damage!");
+  EXPECT_EQ(Text(lc->resultReasonText), "The damage ate the pay");
   EXPECT_EQ(Text(lc->totalText), "-" + Money::FormatC0(-lc->currentValue));
   EXPECT_FALSE(lc->nextButton->interactable);
   EXPECT_EQ(host::Prefs().GetString(ProgressKeys::Status(kLevel)), "") << "a job that lost money is not beaten";
+  EXPECT_EQ(PlayerData::currentRank, rank);
+  EXPECT_FALSE(host::Prefs().HasKey(ProgressKeys::CurrentRank()));
+  EXPECT_FALSE(host::Prefs().HasKey(ProgressKeys::Ranked(lc->levelData->realName)))
+      << "the level can still raise the rank once it is won";
 }
 
 }  // namespace

@@ -244,7 +244,8 @@ TEST_F(PlatformTest, RepliesReachTheParserOfTheComposerThatMadeTheBatch) {
 
   EXPECT_EQ(queuedBadges, (std::vector<std::string>{"Bronze", "FromData"}));
   EXPECT_FALSE(EventManagerBase::WaitForBadgeData());
-  EXPECT_TRUE(JibstackDataSchema::GameShouldWaitForBadge());
+  EXPECT_TRUE(JibstackDataSchema::UIManagerShouldShowBadges) << "the game-data reply reached its own parser";
+  EXPECT_FALSE(JibstackDataSchema::GameShouldWaitForBadge()) << "the badge reply is in: nothing left to wait for";
 }
 
 TEST_F(PlatformTest, AnUndeliverableBadgeBatchLetsThePlayerGoAndIsStillDeliveredLater) {

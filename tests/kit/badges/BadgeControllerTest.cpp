@@ -258,6 +258,14 @@ TEST_F(BadgeControllerTest, TheLatestBadgeStaysQueuedUntilThatVeryBadgeIsConfirm
   EXPECT_EQ(BadgeController::GetLatestBadge()->title, "Second");
   BadgeController::ConfirmedViewedBadge(first);  // twice: already gone, nothing changes
   EXPECT_EQ(QueuedTitles(), (std::vector<std::string>{"Second"}));
+
+  // Confirming a badge behind the front one takes that badge out and leaves the front.
+  BadgeController::AddNewBadge("Third", "d", "t", "d", "Sprites/Badges/gameMastered");
+  BadgeController::AddNewBadge("Fourth", "d", "t", "d", "Sprites/Badges/gameMastered");
+  const std::shared_ptr<Badge> second = BadgeController::GetLatestBadge();
+  BadgeController::ConfirmedViewedBadge(BadgeController::instance->currentBadgesQueue.at(1));  // Third
+  EXPECT_EQ(QueuedTitles(), (std::vector<std::string>{"Second", "Fourth"}));
+  EXPECT_EQ(BadgeController::GetLatestBadge(), second);
 }
 
 // ---- the controller object ------------------------------------------------------------------------

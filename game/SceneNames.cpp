@@ -1,4 +1,4 @@
-#include "game/scenery/SceneryCommon.h"
+#include "game/SceneNames.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -6,13 +6,9 @@
 #include "engine/ui/ToggleGroup.h"
 #include "game/LevelController.h"
 
-namespace scenery {
-
 LevelController* FindLevelController() {
   host::Runtime* rt = host::Runtime::Current();
   if (!rt) return nullptr;
-  host::Object* holder = rt->Find(kLevelControllerName);
+  host::Object* holder = rt->Find(ObjectNames::kLevelController);
   return holder ? holder->GetComponent<LevelController>() : nullptr;
 }
-
-}  // namespace scenery
