@@ -10,6 +10,7 @@
 #include <tuple>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -186,6 +187,22 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A headless run that talks to the platform gives it up to kDeliverySeconds of wall time, at the
+// end, to take the batches the run's last moments queued (the last level's badges and data); what
+// is still queued then stays in the outbox for the next run.
+constexpr double kDeliverySeconds = 10.0;
+
+void DeliverQueuedBatches(host::Runtime& runtime, const PlatformEventSender* sender) {
+  if (!sender || sender->settings().url.empty()) return;
+  const double until = WallSeconds() + kDeliverySeconds;
+  while ((sender->delivering() || !sender->outbox().Pending().empty()) && WallSeconds() < until) {
+    runtime.Tick(kHeadlessFrame);  // the sender is polled after every frame
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const std::size_t left = sender->outbox().Pending().size();
+  if (left > 0) host::log::Info("{} platform batch(es) left in the outbox for the next run", left);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,7 +287,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     host::Runtime runtime;
-    InstallPlatformServices(runtime, opt, prefsPath.parent_path());
+    const std::shared_ptr<PlatformEventSender> sender = InstallPlatformServices(runtime, opt, prefsPath.parent_path());
     MenuServices menuServices(runtime, userData, adRecords);
     if (!host::InstallContentScenes(runtime)) return Fail("no usable build list under '" + content.string() + "'", 1);
     // --level plays in the play scene; naming another scene with it is a contradiction.
@@ -354,6 +371,7 @@ int main(int argc, char** argv) {
       host::log::Info("Ran {} frames of '{}' ({:.2f} s simulated)", ran, runtime.activeScene().name(),
                       runtime.time().time);
       playedFrames = ran;
+      DeliverQueuedBatches(runtime, sender.get());
     }
     trace.reset();
     if (run) {

@@ -12,7 +12,7 @@
 #include "game/GlobalData.h"
 #include "kit/CurrentLudrin.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
   }
 }
 
-class TimelineRun : public jibtest::RuntimeTest {};
+class TimelineRun : public jibtest::GameTest {};
 
 TEST_F(TimelineRun, AxesHoldAndKeysPressForOneFrame) {
   InputTimeline t;

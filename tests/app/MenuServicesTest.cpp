@@ -16,14 +16,14 @@
 #include "kit/badges/BadgeController.h"
 #include "kit/ui/LXBadgePopup.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
 using Tavrel::Lumbrix::BadgeController;
 using Tavrel::Lumbrix::EventManagerBase;
 
-class MenuServicesTest : public jibtest::RuntimeTest {
+class MenuServicesTest : public jibtest::GameTest {
  protected:
   MenuServicesTest() {
     host::Resources::SetRoot(jibtest::ContentDir());

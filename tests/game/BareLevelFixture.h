@@ -15,11 +15,11 @@
 #include "engine/ui/Toggle.h"
 #include "game/LevelController.h"
 #include "game/LevelData.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace jibtest {
 
-class BareLevelTest : public RuntimeTest {
+class BareLevelTest : public GameTest {
  protected:
   static constexpr float kStep = 0.02f;  // one physics step per frame
 

@@ -10,13 +10,13 @@
 #include "engine/ui/Camera.h"
 #include "game/CameraController.h"
 #include "game/ProgressKeys.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 void ResetCraneState();
 
 namespace {
 
-class CameraControllerTest : public jibtest::RuntimeTest {
+class CameraControllerTest : public jibtest::GameTest {
  protected:
   CameraControllerTest() { host::InstallPrefs(nullptr); }
   ~CameraControllerTest() override { host::InstallPrefs(nullptr); }

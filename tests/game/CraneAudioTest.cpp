@@ -9,13 +9,13 @@
 #include "game/CraneAudio.h"
 #include "game/CraneController.h"
 #include "tests/game/CraneFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
 using Source = CraneAudio::ObjectSource;
 
-class CraneAudioTest : public jibtest::RuntimeTest {
+class CraneAudioTest : public jibtest::GameTest {
  protected:
   CraneAudioTest() { host::Resources::SetRoot(jibtest::ContentDir()); }
   ~CraneAudioTest() override { host::Resources::Clear(); }

@@ -12,13 +12,13 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/CraneController.h"
 #include "game/RigidbodyLocalLock.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace cranetest {
 
 constexpr float kStep = 0.02f;  // the runtime's physics step
 
-class CraneTest : public jibtest::RuntimeTest {
+class CraneTest : public jibtest::GameTest {
  protected:
   void SetUp() override {
     host::InstallPrefs(nullptr);  // a fresh in-memory store: nothing stored

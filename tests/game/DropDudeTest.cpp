@@ -15,14 +15,14 @@
 #include "engine/ui/LineRenderer.h"
 #include "game/DropDude.h"
 #include "game/RopeCollider.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
 using host::Object;
 using host::Vec3;
 
-class DropDudeTest : public jibtest::RuntimeTest {
+class DropDudeTest : public jibtest::GameTest {
  protected:
   DropDudeTest() { host::Resources::SetRoot(jibtest::ContentDir()); }  // the project's layer matrix
   ~DropDudeTest() override { host::Resources::Clear(); }

@@ -29,7 +29,7 @@
 #include "game/HoldTimerUI.h"
 #include "game/LevelController.h"
 #include "game/LevelData.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ const Color kFilled(0.0f, 1.0f, 0.0f, 1.0f);
 
 // A level with a real level controller (objective rows, two hold-timer widgets), a floor and
 // loads whose detection volumes are trigger children named "...Detection".
-class DropTargetTest : public jibtest::RuntimeTest {
+class DropTargetTest : public jibtest::GameTest {
  protected:
   DropTargetTest() {
     host::InstallPrefs(nullptr);

@@ -9,6 +9,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "game/FaderPanel.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using host::Vec2;
 constexpr float kStep = 1.0f / 16.0f;  // adds up exactly
 
 // A full-screen black panel whose alpha tween runs from clear to opaque, as the scenes author it.
-class FaderPanelTest : public uitest::UiTest {
+class FaderPanelTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   FaderPanelTest() : canvas(MakeCanvas()) {
     image = MakeWidget<host::RawImage>("FaderPanel", canvas, Vec2(1280.0f, 720.0f));

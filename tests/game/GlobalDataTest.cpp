@@ -14,14 +14,14 @@
 #include "game/GameState.h"
 #include "game/LevelData.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
 using host::LogCapture;
 using host::LogLevel;
 
-class GlobalDataTest : public jibtest::RuntimeTest {};
+class GlobalDataTest : public jibtest::GameTest {};
 
 TEST_F(GlobalDataTest, CatalogueHoldsThreeGroupsOfTenInPlayOrder) {
   const std::vector<std::string> apprentice = {"Level1", "Level2", "Level4",  "Level5",  "Level3",
@@ -103,7 +103,7 @@ TEST_F(GlobalDataTest, CatalogueIsBuiltOnceOnFirstUseAndAgainAfterAReset) {
 }
 
 // Level templates bind LevelData's fields by name from content, like every component.
-class LevelDataContentTest : public jibtest::RuntimeTest {
+class LevelDataContentTest : public jibtest::GameTest {
  protected:
   LevelDataContentTest() : savedRoot_(host::Resources::Root()) {
     RegisterGameTypes();

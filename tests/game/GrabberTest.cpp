@@ -21,7 +21,7 @@
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr float kCutoff = 1.0f;  // the hook's hookVelocityCutoff, m/s
 const Vec3 kOverGrabPoint(0.0f, 1.3f, 0.0f);
 const Vec3 kTrolley(0.0f, 10.0f, 0.0f);
 
-class GrabberTest : public jibtest::RuntimeTest {
+class GrabberTest : public jibtest::GameTest {
  protected:
   GrabberTest() {
     host::Resources::SetRoot(jibtest::ContentDir());

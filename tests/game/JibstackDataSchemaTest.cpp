@@ -17,7 +17,7 @@
 #include "kit/CurrentLudrin.h"
 #include "kit/EventManagerBase.h"
 #include "kit/net/EventTransport.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 void ResetPlatformState();
 
@@ -32,7 +32,7 @@ using EventType = JibstackDataSchema::EventType;
 
 // A runtime with an in-memory store and the default transport; a player is signed in so every key
 // read here must carry the prefix.
-class JibstackDataSchemaTest : public jibtest::RuntimeTest {
+class JibstackDataSchemaTest : public jibtest::GameTest {
  protected:
   JibstackDataSchemaTest() {
     ResetPlatformState();

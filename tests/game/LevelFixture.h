@@ -38,6 +38,7 @@
 #include "game/TimeBarController.h"
 #include "kit/CurrentLudrin.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/PrefsFixture.h"
 
 void RegisterLevelTypes();
@@ -56,7 +57,7 @@ inline host::Sprite MakeSprite() {
   return host::Sprite(host::AssetRef<host::Picture>(p));
 }
 
-class LevelTest : public uitest::UiTest {
+class LevelTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   LevelTest() : previousRoot_(host::Resources::Root()) {
     RegisterLevelTypes();

@@ -22,6 +22,7 @@
 #include "game/ConnectButtonUI.h"
 #include "game/LevelButton.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 void RegisterWidgetTypes();
 
@@ -44,7 +45,7 @@ host::Sprite NamedSprite(const char* name) {
 
 // ---- LevelButton ----
 
-class LevelButtonTest : public uitest::UiTest {
+class LevelButtonTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   LevelButtonTest() : canvas(MakeCanvas()) {
     level = MakeButton("Level3");
@@ -175,7 +176,7 @@ TEST_F(LevelButtonTest, ALockedLevelShowsItsLockAndATapShakesIt) {
 // ---- AutoScroll ----
 
 // A 200 x 200 view over a 200 x 600 list hanging from its top, scrolling by itself.
-class AutoScrollTest : public uitest::UiTest {
+class AutoScrollTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   AutoScrollTest() : canvas(MakeCanvas()) {
     auto* view = MakeWidget<host::Image>("LevelScroll", canvas, Vec2(200.0f));
@@ -264,7 +265,7 @@ TEST_F(AutoScrollTest, ThePauseCountsScaledTime) {
 
 // ---- ButtonTextSlide ----
 
-class ButtonTextSlideTest : public uitest::UiTest {
+class ButtonTextSlideTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   ButtonTextSlideTest() : canvas(MakeCanvas()) {
     auto* face = MakeWidget<host::Image>("PlayButton", canvas, Vec2(200.0f, 80.0f));
@@ -333,7 +334,7 @@ TEST_F(ButtonTextSlideTest, WithNoTargetTheButtonItselfMoves) {
 
 // The grab button over a hook target seen through the play camera, with its release place at the
 // lower right of the screen.
-class ConnectButtonTest : public uitest::UiTest {
+class ConnectButtonTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   ConnectButtonTest() : canvas(MakeCanvas()) {
     host::Object* camObject = Make("PlayCam");

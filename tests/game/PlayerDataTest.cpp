@@ -16,7 +16,7 @@
 #include "game/ProgressKeys.h"
 #include "kit/CurrentLudrin.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using Tavrel::Lumbrix::CurrentLudrin;
 
 // A runtime with a real store file in a temporary folder, which also holds the content root for
 // rank tables written by the test.
-class PlayerDataTest : public jibtest::RuntimeTest {
+class PlayerDataTest : public jibtest::GameTest {
  protected:
   PlayerDataTest() : savedRoot_(host::Resources::Root()) {
     std::filesystem::create_directories(contentDir());

@@ -13,11 +13,11 @@
 #include "game/ProgressRecorder.h"
 #include "kit/CurrentLudrin.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
-class ProgressRecorderTest : public jibtest::RuntimeTest {
+class ProgressRecorderTest : public jibtest::GameTest {
  protected:
   ProgressRecorderTest() {
     host::Resources::SetRoot(jibtest::ContentDir());

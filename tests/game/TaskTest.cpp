@@ -18,7 +18,7 @@
 #include "engine/core/TypeInfo.h"
 #include "game/Task.h"
 #include "kit/Task.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ struct FinishLog {
 };
 
 template <class T>
-class TaskTest : public jibtest::RuntimeTest {
+class TaskTest : public jibtest::GameTest {
  protected:
   TaskTest() {
     this->rt().SetBuildList({{"A", ""}, {"B", ""}});

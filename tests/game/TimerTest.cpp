@@ -19,6 +19,7 @@
 #include "game/TimeBarController.h"
 #include "game/TimerCountdown.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr float kStep = 0.25f;  // seconds per frame in these tests
 
 // The play screen's timer: a 400-wide bar with its bonus marker, the countdown overlay and its
 // blocker, and the bonus slider; the countdown's end starts the clock as the scene wires it.
-class TimerTest : public uitest::UiTest {
+class TimerTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   TimerTest() : canvas(MakeCanvas()) {
     timer = MakeWidget<TimeBarController>("Timer", canvas, Vec2(400.0f, 20.0f), Vec2(0.0f, 300.0f));
@@ -278,7 +279,7 @@ TEST_F(TimerTest, PausingDuringTheCountdownFreezesIt) {
 }
 
 // Two hold timers on the play screen follow points of the level through the active camera.
-class HoldTimerTest : public uitest::UiTest {
+class HoldTimerTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   HoldTimerTest() : canvas(MakeCanvas()) {
     host::Object* camObject = Make("PlayCam");

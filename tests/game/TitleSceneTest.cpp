@@ -6,11 +6,11 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "game/TitleCraneIdle.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
-class TitleSceneTest : public jibtest::RuntimeTest {};
+class TitleSceneTest : public jibtest::GameTest {};
 
 TEST_F(TitleSceneTest, TheCraneSweepsBetweenItsLimitsAndRestsAtEachEnd) {
   host::Resources::SetRoot(jibtest::ContentDir());

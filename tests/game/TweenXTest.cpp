@@ -4,7 +4,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "game/TweenX.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
-class TweenXTest : public jibtest::RuntimeTest {
+class TweenXTest : public jibtest::GameTest {
  protected:
   // A child at local (1, 2, 3) under a parent at world (100, 0, 0).
   host::Object* MakeChild() {

@@ -15,7 +15,7 @@
 #include "kit/GameIdentifiers.h"
 #include "kit/net/EventTransport.h"
 #include "tests/support/HostileTexts.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 void ResetPlatformState();
 
@@ -36,7 +36,7 @@ struct QueuedBadge {
 };
 
 // A runtime with an in-memory store, the default transport and a badge queue that records.
-class EventManagerTest : public jibtest::RuntimeTest {
+class EventManagerTest : public jibtest::GameTest {
  protected:
   EventManagerTest() {
     ResetPlatformState();

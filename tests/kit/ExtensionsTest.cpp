@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "kit/Extensions.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -300,7 +300,7 @@ concept ChildCallAccepted = requires(host::Object& o, host::Transform& t, Opt...
 static_assert(ChildCallAccepted<> && ChildCallAccepted<Vec3, Quat, bool> && ChildCallAccepted<Quat, bool>);
 static_assert(!ChildCallAccepted<Quat, Vec3> && !ChildCallAccepted<Vec3, Vec3> && !ChildCallAccepted<int>);
 
-class SceneGraphTest : public jibtest::RuntimeTest {
+class SceneGraphTest : public jibtest::GameTest {
  protected:
   // The receiver as a scene object or transform, by reference or pointer.
   template <class Next>

@@ -20,7 +20,7 @@
 #include "kit/tweens/TweenPosition_LX.h"
 #include "kit/tweens/TweenScale_LX.h"
 #include "kit/tweens/UITweener_LX.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
-class TweenerTest : public jibtest::RuntimeTest {
+class TweenerTest : public jibtest::GameTest {
  protected:
   // A started probe (its first update done without moving the factor), so later ticks advance it
   // by exactly their frame time.

@@ -18,11 +18,11 @@
 #include "game/LevelController.h"
 #include "game/PlayerData.h"
 #include "game/ProgressRecorder.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace jibtest {
 
-class PlaySceneTest : public RuntimeTest {
+class PlaySceneTest : public GameTest {
  protected:
   // Loads the play scene with `level` and lets the fader go; the level must be running after.
   // plant() writes progress into the fresh store before it is loaded.

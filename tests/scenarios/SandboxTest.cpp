@@ -21,7 +21,7 @@
 #include "game/CameraController.h"
 #include "game/CraneController.h"
 #include "game/ProgressKeys.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ struct StepRecord {
   float boomHeading;                // degrees about +Y of the jib's direction
 };
 
-class SandboxTest : public jibtest::RuntimeTest {
+class SandboxTest : public jibtest::GameTest {
  protected:
   void SetUp() override {
     host::InstallPrefs(nullptr);

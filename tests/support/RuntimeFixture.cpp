@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "engine/core/Random.h"
-#include "game/GameState.h"
 
 namespace jibtest {
 
@@ -18,15 +17,10 @@ std::filesystem::path SourceDir() {
 }
 
 RuntimeTest::RuntimeTest() {
-  RegisterGameTypes();
-  ResetProcessState();
   host::Random::InitState(12345);
   runtime_ = std::make_unique<host::Runtime>();
 }
 
-RuntimeTest::~RuntimeTest() {
-  runtime_.reset();
-  ResetProcessState();
-}
+RuntimeTest::~RuntimeTest() { runtime_.reset(); }
 
 }  // namespace jibtest

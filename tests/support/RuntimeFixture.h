@@ -1,7 +1,8 @@
 #pragma once
 // A runtime you can Tick(n): a fresh host runtime with an empty active scene, stepped at a fixed
-// frame time through the same loop the window and the headless runner use. Process-wide state
-// (random seed, registered process state) is reset for every test.
+// frame time through the same loop the window and the headless runner use, with the random seed
+// set for every test. The engine's own layer: it registers no component types; each layer's
+// fixture registers its own (the game's: GameFixture.h).
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::filesystem::path ContentDir();
 // The source tree (for fixtures stored beside the tests).
 std::filesystem::path SourceDir();
-
-// Returns every process-wide state of the game and kit to its initial values.
-void ResetProcessState();
 
 class RuntimeTest : public ::testing::Test {
  protected:

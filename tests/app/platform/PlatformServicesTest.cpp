@@ -26,7 +26,7 @@
 #include "kit/net/EventTransport.h"
 #include "tests/engine/net/LoopbackHttpServer.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Received {
   int status;
 };
 
-class PlatformTest : public jibtest::RuntimeTest {
+class PlatformTest : public jibtest::GameTest {
  protected:
   PlatformTest() {
     host::InstallPrefs(nullptr);  // a fresh in-memory store: no progress of another test

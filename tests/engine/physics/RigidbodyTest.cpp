@@ -274,7 +274,6 @@ TEST_F(RigidbodyTest, BoundsFollowTheTransform) {
 // Determinism: the same scene run twice gives bit-identical poses over 500 steps.
 TEST(RigidbodyDeterminismTest, SameRunTwiceIsBitIdentical) {
   const auto run = [] {
-    jibtest::ResetProcessState();
     Runtime runtime;
     runtime.time().fixedDeltaTime = kStep;
     PhysicsWorld& world = runtime.Service<PhysicsWorld>();

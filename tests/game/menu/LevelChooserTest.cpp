@@ -21,6 +21,7 @@
 #include "game/menu/MenuGroupTabs.h"
 #include "kit/CurrentLudrin.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ TEST_F(LevelChooserTest, TheSandboxButtonLoadsTheTestScene) {
 }
 
 // Earnings go to the platform record rounded to the nearest dollar, halves to the even one.
-class LevelChooserDataTest : public jibtest::RuntimeTest {};
+class LevelChooserDataTest : public jibtest::GameTest {};
 
 TEST_F(LevelChooserDataTest, EarningsAreRoundedHalfToEven) {
   auto* chooser = Make("LevelChooser")->AddComponent<LevelChooserController>();

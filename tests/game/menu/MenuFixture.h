@@ -12,11 +12,11 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Screen.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace menutest {
 
-class ContentSceneTest : public jibtest::RuntimeTest {
+class ContentSceneTest : public jibtest::GameTest {
  protected:
   ContentSceneTest() {
     host::Screen::Reset();

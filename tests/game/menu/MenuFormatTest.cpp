@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/menu/InfoPopupUI.h"
 #include "game/menu/MenuFormat.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(MenuFormatTest, FormatsTheArgumentAsItsItemSays) {
   }
 }
 
-class InfoPopupTest : public jibtest::RuntimeTest {};
+class InfoPopupTest : public jibtest::GameTest {};
 
 TEST_F(InfoPopupTest, ShowFillsTheTextsAndAFaultyFormatIsShownAsItStands) {
   auto* popup = Make("InfoPopup")->AddComponent<InfoPopupUI>();

@@ -17,7 +17,7 @@
 #include "game/menu/ZPOOpportunitiesBoxController.h"
 #include "kit/web/DeviceOrientation.h"
 #include "tests/game/menu/MenuFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(MenuScreensTest, TheEndScreenShowsItsPartsInTurnAndReturnsToTheFirstScene
 
 // The opportunities box on a small play-scene stand-in: a level controller that does not run,
 // with its fader and level settings, and a build list whose scenes load empty.
-class OpportunitiesBoxTest : public jibtest::RuntimeTest {
+class OpportunitiesBoxTest : public jibtest::GameTest {
  protected:
   OpportunitiesBoxTest() {
     rt().SetBuildList({{"Start", ""}, {"MainMenu", ""}, {"PlayLevel", ""}, {"EndScene", ""}});

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "kit/net/APIErrorMessages.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/ProgressKeys.h"
 #include "kit/CurrentLudrin.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/SqliteKillPoints.h"
 
 namespace {

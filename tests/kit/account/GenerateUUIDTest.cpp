@@ -10,7 +10,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "kit/account/GenerateUUID.h"
 #include "tests/support/PrefsFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/SqliteKillPoints.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "kit/web/OpenURL.h"
 #include "kit/web/SystemBrowser.h"
 #include "tests/kit/ads/AdFixture.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(AdSampleRecords, AreWellFormedAndPointOnlyAtLoopback) {
     }
 }
 
-class MenuAdsContentTest : public jibtest::RuntimeTest {
+class MenuAdsContentTest : public jibtest::GameTest {
  protected:
   MenuAdsContentTest() {
     host::Resources::SetRoot(jibtest::ContentDir());

@@ -14,7 +14,7 @@
 #include "kit/ads/DynamicPopupAd.h"
 #include "kit/ads/LXAdPopup.h"
 #include "kit/ads/LumbrixLayerAd.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace adtest {
 
@@ -25,7 +25,7 @@ host::AssetRef<host::Picture> MakePicture(int width, int height, const char* nam
 nlohmann::json Record(const std::string& adid, const char* text = nullptr, const char* link = nullptr,
                       const char* url = nullptr, const char* url2 = nullptr);
 
-class AdSceneTest : public jibtest::RuntimeTest {
+class AdSceneTest : public jibtest::GameTest {
  protected:
   AdSceneTest();
 

@@ -20,7 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "kit/EventManagerBase.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class BadgeControllerTest : public jibtest::RuntimeTest {
+class BadgeControllerTest : public jibtest::GameTest {
  protected:
   BadgeControllerTest() { host::Resources::SetRoot(jibtest::ContentDir()); }
   ~BadgeControllerTest() override { host::Resources::Clear(); }

@@ -19,6 +19,7 @@
 #include "kit/localization/TLXLocalizationManager.h"
 #include "kit/localization/TLXLocalizedText.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace loctest {
 
@@ -100,7 +101,7 @@ inline const char* kCanvas = R"({
   ]
 })";
 
-class LocalizationTest : public uitest::UiTest {
+class LocalizationTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   LocalizationTest() : previousRoot_(host::Resources::Root()) {
     std::string pattern = (fs::temp_directory_path() / "jib-loc-XXXXXX").string();

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "kit/localization/TLXLocalizationManager.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace kituitest {
 
@@ -32,7 +33,7 @@ inline const char* kKitCanvas = R"({
   ]
 })";
 
-class KitUiTest : public uitest::UiTest {
+class KitUiTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   static constexpr float kStep = 1.0f / 16.0f;  // adds up exactly
 

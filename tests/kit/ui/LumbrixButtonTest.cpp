@@ -18,6 +18,7 @@
 #include "kit/CurrentLudrin.h"
 #include "kit/tweens/TweenAlpha_LX.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ using Direction = Tavrel::Lumbrix::AnimationOrTween_LX::Direction;
 constexpr float kStep = 1.0f / 16.0f;
 
 // The button as its template builds it, with the animator states of the kit's content.
-class LumbrixButtonTest : public uitest::UiTest {
+class LumbrixButtonTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   LumbrixButtonTest() {
     host::Resources::SetRoot(jibtest::ContentDir());

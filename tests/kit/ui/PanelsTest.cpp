@@ -18,6 +18,7 @@
 #include "kit/ui/OverlayFadeController.h"
 #include "kit/ui/SimplePanel.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class FinishCounter : public host::Component {
 };
 HOST_DEFINE_TYPE(FinishCounter, "FinishCounter")
 
-class PanelsTest : public uitest::UiTest {
+class PanelsTest : public jibtest::WithGameState<uitest::UiTest> {
  protected:
   PanelsTest() : canvas(MakeCanvas()) {}
 

@@ -9,14 +9,14 @@
 #include "engine/core/Log.h"
 #include "kit/web/EmbeddedWebView.h"
 #include "tests/kit/web/LoopbackServer.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
 using host::LogLevel;
 using Tavrel::Lumbrix::EmbeddedWebView;
 
-class EmbeddedWebViewTest : public jibtest::RuntimeTest {
+class EmbeddedWebViewTest : public jibtest::GameTest {
  protected:
   EmbeddedWebViewTest() {
     view = Make("View")->AddComponent<EmbeddedWebView>();

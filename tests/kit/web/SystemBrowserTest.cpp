@@ -17,7 +17,7 @@
 #include "kit/web/OpenURL.h"
 #include "kit/web/SystemBrowser.h"
 #include "kit/web/VisitWeblink.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class RecordingLauncher {
   std::vector<std::vector<std::string>> launches;
 };
 
-class SystemBrowserTest : public jibtest::RuntimeTest {
+class SystemBrowserTest : public jibtest::GameTest {
  protected:
   RecordingLauncher browser;
   host::LogCapture log;

@@ -19,7 +19,7 @@
 #include "kit/web/WebViewController.h"
 #include "tests/kit/web/LoopbackServer.h"
 #include "tests/support/HostileTexts.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::vector<std::string> OrientationCalls() {
 
 // The panel as a scene would hold it: a canvas at scale 1.5, a faded-out panel with its header
 // bar (33.3 units high) and title, and a safe area whose top is at 0.75 of the screen.
-class WebPanelTest : public jibtest::RuntimeTest {
+class WebPanelTest : public jibtest::GameTest {
  protected:
   WebPanelTest() {
     host::Screen::SetSize(1920, 1080);

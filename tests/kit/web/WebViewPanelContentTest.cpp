@@ -17,7 +17,7 @@
 #include "kit/web/SystemBrowser.h"
 #include "kit/web/WebViewController.h"
 #include "tests/kit/web/LoopbackServer.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using Tavrel::Lumbrix::SystemBrowser;
 using Tavrel::Lumbrix::WebViewController;
 using Tavrel::Lumbrix::WebViewMargins;
 
-class WebViewPanelContentTest : public jibtest::RuntimeTest {
+class WebViewPanelContentTest : public jibtest::GameTest {
  protected:
   WebViewPanelContentTest() : previousRoot(host::Resources::Root()) {
     host::Resources::SetRoot(jibtest::ContentDir());

@@ -1,4 +1,4 @@
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/GameFixture.h"
 
 #include "engine/ui/Screen.h"
 #include "game/GameState.h"
