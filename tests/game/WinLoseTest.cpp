@@ -292,10 +292,11 @@ TEST_P(LeaveTest, EveryWayOutOfAWonPanelSendsBadgesAndDataOnce) {
   EXPECT_TRUE(transport->Batches().empty()) << "nothing is sent before the player leaves";
 
   Leave(c.way);
-  Leave(c.way);  // pressed again before the scene goes
-  lc->MenuButton_OnClick();  // and another way out
-  const std::string bronze = ProgressKeys::Badge(ProgressKeys::kApprenticeBadgeTag);
   ASSERT_EQ(transport->Batches().size(), c.batches);
+  Leave(c.way);              // pressed again before the scene goes
+  lc->MenuButton_OnClick();  // and another way out
+  EXPECT_EQ(transport->Batches().size(), c.batches) << "once per level";
+  const std::string bronze = ProgressKeys::Badge(ProgressKeys::kApprenticeBadgeTag);
   EXPECT_EQ(host::Prefs().GetInt(bronze), c.batches > 0 ? 1 : 0);
   if (c.batches > 0) {
     EXPECT_EQ(transport->Batches()[0].kind, Tavrel::Net::EventBatchKind::Badge);
