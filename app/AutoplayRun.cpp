@@ -47,7 +47,8 @@ bool AutoplayRun::Step() {
       host::log::Error("Autoplay: the game went back to the menu from {}", failedLevel_);
       return false;
     }
-    if (inScene >= kMenuSeconds) Click(GlobalData::allLevels().front() + std::string(LevelChooserController::kButtonNameSuffix));
+    const std::string first = GlobalData::allLevels().front() + std::string(LevelChooserController::kButtonNameSuffix);
+    if (inScene >= kMenuSeconds) Click(first);
     return true;
   }
   if (scene != SceneNames::kPlayLevel) return true;

@@ -287,7 +287,8 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     host::Runtime runtime;
-    const std::shared_ptr<PlatformEventSender> sender = InstallPlatformServices(runtime, opt, prefsPath.parent_path());
+    const std::shared_ptr<PlatformEventSender> sender =
+        InstallPlatformServices(runtime, opt, prefsPath.parent_path());
     MenuServices menuServices(runtime, userData, adRecords);
     if (!host::InstallContentScenes(runtime)) return Fail("no usable build list under '" + content.string() + "'", 1);
     // --level plays in the play scene; naming another scene with it is a contradiction.
@@ -296,11 +297,11 @@ int main(int argc, char** argv) {
       if (sceneName != kPlayScene) return Fail("--level: levels are played in the scene '" + std::string(kPlayScene) + "'", 2);
       if (!PlausibleLevelName(opt.level) || !host::Resources::LoadTemplate("Levels/" + opt.level))
         return Fail("--level: no level named '" + opt.level + "' (expected a template Levels/" + opt.level + ")", 2);
-      // The stored rank, earnings and platform record, as the menu loads them before a level.
-      ProgressRecorder::LoadStoredProgress();
       GlobalData::currentLevel() = opt.level;
       GlobalData::SetNextLevel();
     }
+    // Straight into a level: the stored rank, earnings and platform record, as the menu loads them.
+    if (sceneName == kPlayScene) ProgressRecorder::LoadStoredProgress();
     bool known = sceneName.empty();
     for (const host::SceneEntry& e : runtime.buildList()) known = known || e.name == sceneName;
     if (!known) return Fail("--scene: no scene named '" + sceneName + "' in the build list", 2);

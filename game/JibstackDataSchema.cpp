@@ -186,7 +186,8 @@ bool JibstackDataSchema::GameShouldWaitForBadge() {
   // The badge a game-data reply announces comes with the badge batch's reply; once no badge reply
   // is outstanding it has come (or failed) and there is nothing left to wait for. Left raised, the
   // flag would hold every later badge back for the rest of the process.
-  if (UIManagerShouldShowBadges && !Tavrel::Lumbrix::EventManagerBase::WaitForBadgeData()) UIManagerShouldShowBadges = false;
+  if (UIManagerShouldShowBadges && !Tavrel::Lumbrix::EventManagerBase::WaitForBadgeData())
+    UIManagerShouldShowBadges = false;
   return UIManagerShouldShowBadges;
 }
 

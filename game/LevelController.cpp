@@ -250,7 +250,8 @@ void LevelController::EndLevel(LevelEnd end) {
   host::log::Info("Level {} ended: {} ({}), pay {}, damage {}, balance {}", GlobalData::currentLevel(),
                   ToString(outcome_->result), ToString(outcome_->reason), outcome_->pay, outcome_->damage,
                   outcome_->balance);
-  ProgressRecorder::RecordDelivery(*outcome_, GlobalData::currentLevel(), levelData ? levelData->realName : std::string());
+  ProgressRecorder::RecordDelivery(*outcome_, GlobalData::currentLevel(),
+                                   levelData ? levelData->realName : std::string());
 }
 
 void LevelController::WinNow() {

@@ -54,7 +54,8 @@ void ProgressRecorder::RecordDelivery(const LevelOutcome& outcome, const std::st
 void ProgressRecorder::GiveEarnedBadges() {
   using Tavrel::Lumbrix::EventManagerBase;
   host::PrefsStore& prefs = host::Prefs();
-  if (prefs.GetInt(ProgressKeys::ApprenticeLevelsCompleted(), 0) != 1 && AreLevelsComplete(GlobalData::apprenticeLevels()))
+  if (prefs.GetInt(ProgressKeys::ApprenticeLevelsCompleted(), 0) != 1 &&
+      AreLevelsComplete(GlobalData::apprenticeLevels()))
     EventManagerBase::GiveBronzeBadge();
   if (prefs.GetInt(ProgressKeys::MasterLevelsCompleted(), 0) != 1 && AreLevelsComplete(GlobalData::masterLevels()))
     EventManagerBase::GiveSilverBadge();
@@ -94,7 +95,8 @@ bool ProgressRecorder::CheckGoldBadge(const std::vector<std::string>& levels) {
 }
 
 void ProgressRecorder::LoadStoredProgress() {
-  JibstackDataSchema::Init(GlobalData::apprenticeLevels(), GlobalData::journeyPersonLevels(), GlobalData::masterLevels());
+  JibstackDataSchema::Init(GlobalData::apprenticeLevels(), GlobalData::journeyPersonLevels(),
+                           GlobalData::masterLevels());
   PlayerData::LoadStrings();
   const int storedRank = host::Prefs().GetInt(ProgressKeys::CurrentRank(), 0);
   PlayerData::currentRank = std::clamp(storedRank, 0, PlayerData::kTopRank);
