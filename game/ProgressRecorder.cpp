@@ -22,6 +22,8 @@ void ProgressRecorder::RecordDelivery(const LevelOutcome& outcome, const std::st
   if (!outcome.delivered) return;
   host::PrefsStore& prefs = host::Prefs();
   const std::string& luid = Tavrel::Lumbrix::CurrentLudrin::luid;
+  // A kill in the middle leaves the level's progress all stored or not at all.
+  host::PrefsTransaction delivery(prefs);
 
   if (outcome.won()) {
     if (outcome.ranksUp && !PlayerData::RankUp(realName))
@@ -29,8 +31,7 @@ void ProgressRecorder::RecordDelivery(const LevelOutcome& outcome, const std::st
                          PlayerData::currentRank);
     prefs.SetString(ProgressKeys::Status(level), "beaten");
     GlobalData::SetNextLevel();
-    const std::string earnings = ProgressKeys::TotalEarnings();
-    prefs.SetInt(earnings, SaturatingAdd(prefs.GetInt(earnings, 0), outcome.balance));
+    prefs.AddInt(ProgressKeys::TotalEarnings(), outcome.balance);
   }
 
   if (outcome.noDamageGoal) {

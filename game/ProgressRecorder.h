@@ -1,6 +1,6 @@
 #pragma once
 // ProgressRecorder: what a finished level stores and reports. Every store write of a delivered
-// level is made by one function (RecordDelivery), so that they can be grouped as one; the badge
+// level is made by one function (RecordDelivery), in one store transaction; the badge
 // flags and the platform's data events are composed from the stored progress when the player
 // leaves a won level's result panel; and the stored progress is loaded the way the main menu
 // loads it, for runs that start straight in a level.
