@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -100,15 +101,13 @@ void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
         errors.push_back({file, "", "", fmt::format("could not be read: {}", why)});
         continue;
       }
-      json doc;
-      try {
-        doc = json::parse(*text);
-      } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (const std::size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        errors.push_back({file, "", "", "malformed JSON: " + what});
+      std::string bad;
+      const std::optional<ParsedJson> parsed = ParseJsonGuarded(*text, bad);
+      if (!parsed) {
+        errors.push_back({file, "", "", "malformed JSON: " + bad});
         continue;
       }
+      const json& doc = parsed->doc;
       if (LooksLikeObjectTree(doc)) check.CheckTemplate(key);
     }
   }

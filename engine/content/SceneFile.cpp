@@ -9,6 +9,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/FieldBinding.h"
 #include "engine/content/TemplateCache.h"
 #include "engine/core/Component.h"
@@ -92,46 +93,19 @@ Walk WalkDown(Object& from, const std::vector<std::string_view>& segs, std::size
 }
 
 // nlohmann keeps the last of duplicate members silently; content with two "fields" is a mistake
-// worth naming, so the parse watches for them.
+// worth naming, so the parse hands them back as problems.
 struct ParseResult {
   json doc;
   std::vector<std::string> problems;
 };
 
 std::optional<ParseResult> ParseContentJson(std::string_view text, std::string& why) {
-  ParseResult out;
-  std::vector<std::vector<std::string>> keys;
-  auto watch = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start: keys.emplace_back(); break;
-      case json::parse_event_t::object_end:
-        if (!keys.empty()) keys.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!keys.empty() && parsed.is_string()) {
-          const std::string& k = parsed.get_ref<const std::string&>();
-          auto& seen = keys.back();
-          if (std::find(seen.begin(), seen.end(), k) != seen.end())
-            out.problems.push_back(fmt::format("the member \"{}\" is given twice in one object", k));
-          else
-            seen.push_back(k);
-        }
-        break;
-      default: break;
-    }
-    return true;
-  };
-  try {
-    out.doc = json::parse(text.begin(), text.end(), watch, true, false);
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
-    std::string what = e.what();
-    if (const std::size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    why = "malformed JSON: " + what;
+  std::optional<ParsedJson> parsed = ParseJsonGuarded(text, why);
+  if (!parsed) {
+    why = "malformed JSON: " + why;
     return std::nullopt;
   }
-  return out;
+  return ParseResult{std::move(parsed->doc), DuplicateMessages(*parsed)};
 }
 
 // One file being built: its objects, the references waiting for them, its problems.

@@ -71,14 +71,14 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST_F(GameContentRulesTest, AGoodLevelAndLoadPass) {
-  Write("Levels/Level1.json", Level("Level1", R"({"type": "LevelData", "fields": {"realName": "Level1"}})",
+  Write("Levels/Level1.json", Level("Level1", R"({"type": "LevelData", "fields": {"realName": "Level1", "jobHours": 2}})",
                                     R"("neededObject": {"ref": "Load"})"));
   EXPECT_THAT(Findings(), IsEmpty());
 }
 
 TEST_F(GameContentRulesTest, LevelsNeedTheirDataAndZonesTheirLoads) {
   Write("Levels/Level1.json", Level("Level1", "", R"("neededObject": {"ref": "Load"})"));
-  Write("Levels/Level2.json", Level("Level2", R"({"type": "LevelData", "fields": {"realName": "Level9"}})", ""));
+  Write("Levels/Level2.json", Level("Level2", R"({"type": "LevelData", "fields": {"realName": "Level9", "jobHours": 2}})", ""));
   EXPECT_THAT(Findings(), ElementsAre("Levels/Level1.json | Level1 | ", "Levels/Level2.json | Level2 | realName",
                                       "Levels/Level2.json | Level2/Zone | neededObject"));
 }
