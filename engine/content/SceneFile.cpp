@@ -8,6 +8,7 @@
 #include <limits>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/FieldBinding.h"
@@ -638,6 +639,7 @@ std::optional<std::vector<SceneEntry>> ReadBuildList(std::vector<ContentError>& 
   for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
   const json& doc = parsed->doc;
   std::vector<SceneEntry> out;
+  std::unordered_set<std::string> listed;
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty()) {
     errors.push_back({file, "", "scenes", "the build list is {\"scenes\": [\"First\", ...]} with at least one scene"});
     return std::nullopt;
@@ -656,7 +658,7 @@ std::optional<std::vector<SceneEntry>> ReadBuildList(std::vector<ContentError>& 
       continue;
     }
     const std::string& name = s.get_ref<const std::string&>();
-    if (std::any_of(out.begin(), out.end(), [&](const SceneEntry& e) { return e.name == name; })) {
+    if (!listed.insert(name).second) {
       errors.push_back({file, "", label, fmt::format("scene '{}' is listed twice", name)});
       continue;
     }
