@@ -36,25 +36,30 @@ class Checker {
   explicit Checker(std::vector<ContentError>& errors) : errors_(errors) {}
 
   void CheckScene(const std::string& key, const std::string& name) {
-    Runtime rt;
-    Scene staged(&rt, name, -1, Scene::Kind::Asset);
-    if (!BuildScene(key, staged, errors_, name)) return;
-    for (Object* root : staged.RootObjects()) RunRules(key + ".json", *root);
+    Guarded(key, [&] {
+      Runtime rt;
+      Scene staged(&rt, name, -1, Scene::Kind::Asset);
+      if (!BuildScene(key, staged, errors_, name)) return;
+      for (Object* root : staged.RootObjects()) RunContentRules(key + ".json", *root, errors_);
+    });
   }
 
   void CheckTemplate(const std::string& key) {
-    Runtime rt;
-    if (Object* root = BuildTemplate(key, rt.assetScene(), errors_)) RunRules(key + ".json", *root);
+    Guarded(key, [&] {
+      Runtime rt;
+      if (Object* root = BuildTemplate(key, rt.assetScene(), errors_)) RunContentRules(key + ".json", *root, errors_);
+    });
   }
 
  private:
-  void RunRules(const std::string& file, Object& root) {
-    for (const ContentRule& rule : Rules()) {
-      try {
-        rule(file, root, errors_);
-      } catch (const std::exception& e) {
-        errors_.push_back({file, root.name, "", fmt::format("a content rule failed: {}", e.what())});
-      }
+  // The readers report problems rather than throw; should one throw all the same, the file is
+  // named and the check goes on with the next.
+  template <class F>
+  void Guarded(const std::string& key, F&& check) {
+    try {
+      check();
+    } catch (const std::exception& e) {
+      errors_.push_back({key + ".json", "", "", fmt::format("could not be checked: {}", e.what())});
     }
   }
 
@@ -118,6 +123,16 @@ void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
 void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
 
 void ClearContentRules() { Rules().clear(); }
+
+void RunContentRules(const std::string& file, Object& root, std::vector<ContentError>& out) {
+  for (const ContentRule& rule : Rules()) {
+    try {
+      rule(file, root, out);
+    } catch (const std::exception& e) {
+      out.push_back({file, root.name, "", fmt::format("a content rule failed: {}", e.what())});
+    }
+  }
+}
 
 std::vector<ContentError> CheckAllContent(const std::filesystem::path& root) {
   std::vector<ContentError> errors;
