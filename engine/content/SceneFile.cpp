@@ -38,6 +38,8 @@ constexpr std::string_view kBuildListMembers[] = {"scenes"};
 constexpr int kLayers = 32;
 // Deeper object trees than this are refused rather than risking the stack on hostile files.
 constexpr int kMaxDepth = 200;
+// Templates loading inside templates, each a file of its own: the same for chains of files.
+constexpr std::size_t kMaxTemplateNesting = 32;
 
 std::string JoinPath(std::string_view parent, std::string_view name) {
   if (parent.empty()) return std::string(name);
@@ -80,14 +82,43 @@ struct Walk {
   bool ambiguous = false;
 };
 
-Walk WalkDown(Object& from, const std::vector<std::string_view>& segs, std::size_t first) {
+// Children by name, indexed once per parent on first use, so resolving many paths through an
+// object with many children stays linear. Valid while no name under an indexed parent changes;
+// Forget a parent before renaming one of its children.
+class ChildIndex {
+ public:
+  // The one child of parent named name (the file's roots when parent is none); none when no
+  // child or more than one has the name, ambiguous telling which.
+  Object* Find(Object* parent, std::string_view name, bool& ambiguous, const std::vector<Object*>& roots) {
+    auto [at, made] = index_.try_emplace(parent);
+    if (made) {
+      auto add = [&](Object& o) { ++at->second.try_emplace(o.name, Entry{&o, 0}).first->second.count; };
+      if (parent) {
+        for (Transform* c : parent->transform().children()) add(c->gameObject());
+      } else {
+        for (Object* r : roots) add(*r);
+      }
+    }
+    const auto found = at->second.find(std::string(name));
+    ambiguous = found != at->second.end() && found->second.count > 1;
+    return found != at->second.end() && found->second.count == 1 ? found->second.first : nullptr;
+  }
+  void Forget(Object* parent) { index_.erase(parent); }
+
+ private:
+  struct Entry {
+    Object* first;
+    int count;
+  };
+  std::unordered_map<Object*, std::unordered_map<std::string, Entry>> index_;
+};
+
+Walk WalkDown(Object& from, const std::vector<std::string_view>& segs, std::size_t first, ChildIndex& index) {
   Object* at = &from;
   for (std::size_t i = first; i < segs.size(); ++i) {
-    Object* next = nullptr;
-    int matches = 0;
-    for (Transform* c : at->transform().children())
-      if (c->gameObject().name == segs[i] && matches++ == 0) next = &c->gameObject();
-    if (matches != 1) return Walk{nullptr, segs[i], matches > 1};
+    bool ambiguous = false;
+    Object* next = index.Find(at, segs[i], ambiguous, {});
+    if (!next) return Walk{nullptr, segs[i], ambiguous};
     at = next;
   }
   return Walk{at, {}, false};
@@ -215,7 +246,8 @@ class FileBuilder {
       if (!it->is_array()) {
         Error(path, "overrides", fmt::format("expects a list of overrides, got {}", DescribeJson(*it)));
       } else {
-        for (std::size_t i = 0; i < it->size(); ++i) ApplyOverride(*root, (*it)[i], i, templatePath);
+        ChildIndex index;
+        for (std::size_t i = 0; i < it->size(); ++i) ApplyOverride(*root, (*it)[i], i, templatePath, index);
       }
     }
     BuildChildren(*root, j, PathOf(*root));
@@ -362,7 +394,8 @@ class FileBuilder {
     return true;
   }
 
-  void ApplyOverride(Object& root, const json& ov, std::size_t index, const std::string& templatePath) {
+  void ApplyOverride(Object& root, const json& ov, std::size_t index, const std::string& templatePath,
+                     ChildIndex& children) {
     const std::string label = fmt::format("overrides[{}]", index);
     const std::string rootPath = PathOf(root);
     if (!ov.is_object()) {
@@ -383,7 +416,7 @@ class FileBuilder {
       Error(rootPath, label + ".path", fmt::format("'{}' is not a path of object names", relative));
       return;
     }
-    const Walk w = WalkDown(root, segs, 0);
+    const Walk w = WalkDown(root, segs, 0, children);
     if (!w.found) {
       Error(rootPath, label + ".path",
             w.ambiguous ? fmt::format("'{}' is ambiguous: more than one object is named '{}'", relative, w.failedAt)
@@ -425,8 +458,12 @@ class FileBuilder {
       Error(path, label, "\"fields\", \"enabled\" and \"index\" override a component: name it with \"component\"");
     }
     if (auto it = ov.find("name"); it != ov.end()) {
-      if (it->is_string()) target.name = it->get<std::string>();
-      else Error(path, label + ".name", fmt::format("expects a string, got {}", DescribeJson(*it)));
+      if (it->is_string()) {
+        children.Forget(target.transform().parent() ? &target.transform().parent()->gameObject() : nullptr);
+        target.name = it->get<std::string>();
+      } else {
+        Error(path, label + ".name", fmt::format("expects a string, got {}", DescribeJson(*it)));
+      }
     }
     ApplyCommon(target, ov, path, label + ".");
   }
@@ -468,24 +505,22 @@ class FileBuilder {
       Object& root = *roots_.front();
       if (segs.empty()) return &root;
       if (segs[0] == root.name) {
-        w = WalkDown(root, segs, 1);
+        w = WalkDown(root, segs, 1, children_);
         if (!w.found && !w.ambiguous) {
-          const Walk below = WalkDown(root, segs, 0);
+          const Walk below = WalkDown(root, segs, 0, children_);
           if (below.found || below.ambiguous) w = below;
         }
       } else {
-        w = WalkDown(root, segs, 0);
+        w = WalkDown(root, segs, 0, children_);
       }
     } else if (segs.empty()) {
       RefError(r, "a scene has no single root; name the object");
       return nullptr;
     } else {
-      Object* top = nullptr;
-      int matches = 0;
-      for (Object* candidate : roots_)
-        if (candidate->name == segs[0] && matches++ == 0) top = candidate;
-      if (matches == 1) w = WalkDown(*top, segs, 1);
-      else w = Walk{nullptr, segs[0], matches > 1};
+      bool ambiguous = false;
+      Object* top = children_.Find(nullptr, segs[0], ambiguous, roots_);
+      if (top) w = WalkDown(*top, segs, 1, children_);
+      else w = Walk{nullptr, segs[0], ambiguous};
     }
     if (w.found) return w.found;
     RefError(r, w.ambiguous ? fmt::format("reference '{}' is ambiguous: more than one object is named '{}'", path,
@@ -501,6 +536,7 @@ class FileBuilder {
   std::vector<ContentError>& errors_;
   std::vector<Object*> roots_;
   std::vector<RefRequest> refs_;
+  ChildIndex children_;  // for references, which resolve once the tree is final
   int depth_ = 0;
 };
 
@@ -541,6 +577,10 @@ Object* BuildTemplateText(std::string_view text, const std::string& file, const 
   }
   const std::size_t before = errors.size();
   for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
+  if (TemplateCache::Loading().size() >= kMaxTemplateNesting) {
+    errors.push_back({file, "", "", fmt::format("templates nest deeper than {} files", kMaxTemplateNesting)});
+    return nullptr;
+  }
   if (!TemplateCache::Enter(key)) {
     std::string chain;
     for (const std::string& k : TemplateCache::Loading()) chain += k + " -> ";

@@ -57,6 +57,17 @@ std::string LongBuildList() {
   return s + "\"S0\"]}";
 }
 
+// A load whose detection volumes name each of 80,000 children, and one more that is not there.
+std::string ManyReferences() {
+  std::string refs, children;
+  for (int i = 0; i < 80'000; ++i) {
+    refs += R"({"ref": "C)" + std::to_string(i) + R"("},)";
+    children += (i ? R"(,{"name": "C)" : R"({"name": "C)") + std::to_string(i) + R"("})";
+  }
+  return R"({"name": "Root", "components": [{"type": "Grabbable", "fields": {"colliders": [)" + refs +
+         R"({"ref": "C80000"}]}}], "children": [)" + children + "]}";
+}
+
 std::string Template(const std::string& rest) { return R"({"name": "Root", )" + rest + "}"; }
 
 std::vector<HostileCase> Cases() {
@@ -70,6 +81,8 @@ std::vector<HostileCase> Cases() {
       {"Infinity",                             Reader::Template,     Template(R"("layer": Infinity)"),                                      "invalid literal"},
       {"a list of 200,000 elements",           Reader::Template,     Template(R"("children": )" + LongList(200'000)),                       "a list has more than 100000 elements"},
       {"an object of 200,000 members",         Reader::Template,     ManyMembers(200'000, R"("name": "Root")"),                             "an object has more than 100000 members"},
+      {"80,000 references among 80,000 children", Reader::Template, ManyReferences(),                                                  "colliders[80000]: Grabbable.colliders: dangling reference: no object 'C80000'"},
+      {"a chain of forty template files",    Reader::Template,     Template(R"("children": [{"template": "Prefabs/Chain0"}])"),          "templates nest deeper than 32 files"},
       {"name of the wrong type",               Reader::Template,     R"({"name": 5})",                                                      "an object needs a \"name\""},
       {"layer of the wrong type",              Reader::Template,     Template(R"("layer": "3")"),                                           "expects a layer 0..31, got \"3\""},
       {"integer past 64 bits as a layer",      Reader::Template,     Template(R"("layer": 18446744073709551617)"),                          "expects a layer 0..31"},
@@ -116,6 +129,12 @@ class HostileContentTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("jib-hostile-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
+    fs::create_directories(root_ / "Prefabs");
+    // Forty template files, each an instance of the next.
+    for (int i = 0; i < 40; ++i)
+      Write("Prefabs/Chain" + std::to_string(i) + ".json",
+            R"({"name": "Link", "children": [{"template": "Prefabs/Chain)" + std::to_string(i + 1) + R"("}]})");
+    Write("Prefabs/Chain40.json", R"({"name": "End"})");
     host::Resources::SetRoot(root_);
   }
   ~HostileContentTest() override {
