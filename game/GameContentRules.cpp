@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Animator.h"
 #include "game/DropTarget.h"
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
@@ -104,6 +105,13 @@ void AddGameContentRules() {
     if (p.parent_path() == "Levels" && p.extension() == ".json") CheckLevel(file, p.stem().string(), root, out);
     for (const Grabbable* load : root.GetComponentsInChildren<Grabbable>(true)) CheckLoad(file, root, *load, out);
     for (const host::Rigidbody* body : root.GetComponentsInChildren<host::Rigidbody>(true)) CheckBody(file, root, *body, out);
+    // An animator reads its controller only when it wakes, which nothing does in the check.
+    for (host::Animator* animator : root.GetComponentsInChildren<host::Animator>(true)) {
+      std::string why;
+      if (animator->controller && !animator->LoadController(animator->controller->text, why))
+        out.push_back({file, PathOf(animator->gameObject(), root), "controller",
+                       fmt::format("'{}' is unusable: {}", animator->controller->path, why)});
+    }
   });
 }
 

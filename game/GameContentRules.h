@@ -9,6 +9,7 @@
 // - a level's job pays between 0 and kMaxJobHours hours; a timed level's limit is above 0 and at
 //   most kMaxLevelSeconds, its bonus window inside the limit;
 // - every rigid body has a mass above 0 and no negative drag;
+// - every animator's controller reads;
 // - the level catalogue and the level templates match one to one;
 // - the files read beside the scenes and templates (the rank table, the localization table, the
 //   physics settings, the ad records under Ads/) have the shape and values their readers and the

@@ -12,8 +12,13 @@ string(REPEAT "0," 200000 many)
 
 set(failures "")
 # One case: FILE corrupted by replacing what FIND matches (a regular expression) with REPLACEMENT,
-# or, with an empty FIND, the whole file by REPLACEMENT.
+# or, with an empty FIND, the whole file by REPLACEMENT. The report must hold "FILE: ", or the
+# fourth argument when given (for a resource named by the files that use it).
 function(sweep file find replacement)
+  set(named_as "${file}: ")
+  if(ARGC GREATER 3)
+    set(named_as "${ARGV3}")
+  endif()
   file(READ "${CONTENT}/${file}" original)
   if(find STREQUAL "")
     set(corrupted "${replacement}")
@@ -31,7 +36,7 @@ function(sweep file find replacement)
   if(NOT rc STREQUAL "1")
     string(APPEND failures "${file} (${shown}): exit '${rc}', expected 1\n")
   else()
-    string(FIND "${out}" "${file}: " named)
+    string(FIND "${out}" "${named_as}" named)
     if(named EQUAL -1)
       string(APPEND failures "${file} (${shown}): the report does not name the file\n")
     endif()
@@ -52,6 +57,7 @@ sweep("rankStrings.csv" "21\\.25" "-21.25")
 sweep("rankStrings.csv" "" "")
 sweep("TLXLocalizationFile.json" "\"Key\": \"SignOut\"" "\"Key\": \"SignIn\"")
 sweep("TLXLocalizationFile.json" "\"items\": \\[" "\"items\": Infinity, \"x\": [")
+sweep("Prefabs/Kit/LumbrixButtonAnimator.txt" "\"states\"" "\"states\": 5, \"x\"" "'Prefabs/Kit/LumbrixButtonAnimator' is unusable")
 sweep("Ads/sample-ads.json" "\"adid\": \"menu-tray\"" "\"adid\": 5")
 
 file(REMOVE_RECURSE "${WORK}")
