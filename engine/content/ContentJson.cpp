@@ -70,6 +70,16 @@ class LineCounter {
   int line_ = 1;
 };
 
+constexpr std::size_t kMaxErrorBytes = 160;
+
+// The longest prefix of s up to max bytes that does not split a UTF-8 character.
+std::size_t CharacterBoundary(std::string_view s, std::size_t max) {
+  if (max >= s.size()) return s.size();
+  // Continuation bytes are 10xxxxxx.
+  while (max > 0 && (static_cast<unsigned char>(s[max]) & 0xC0) == 0x80) --max;
+  return max;
+}
+
 // Builds the value like nlohmann's own DOM parser, with the limits checked on the way.
 class GuardedBuilder {
  public:
@@ -114,6 +124,11 @@ class GuardedBuilder {
       what = what.substr(at + 4);  // "line 3, column 5: ..."
     } else {
       what = fmt::format("line {}: {}", lines_.LineAt(position > 0 ? position - 1 : 0), what);
+    }
+    // The token nlohmann quotes can be a whole long string of the text.
+    if (what.size() > kMaxErrorBytes) {
+      what.resize(CharacterBoundary(what, kMaxErrorBytes));
+      what += "...";
     }
     error_ = std::move(what);
     return false;
@@ -211,12 +226,7 @@ std::optional<ParsedJson> ParseJsonGuarded(std::string_view text, std::string& w
 }
 
 std::string QuotedExcerpt(std::string_view s, std::size_t max) {
-  std::size_t cut = s.size();
-  if (cut > max) {
-    cut = max;
-    // Back to the start of a character: continuation bytes are 10xxxxxx.
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-  }
+  const std::size_t cut = CharacterBoundary(s, max);
   std::string out = json(std::string(s.substr(0, cut))).dump(-1, ' ', false, json::error_handler_t::replace);
   if (cut < s.size()) out.insert(out.size() - 1, "...");
   return out;

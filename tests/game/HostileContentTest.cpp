@@ -78,6 +78,7 @@ std::vector<HostileCase> Cases() {
       {"number past a double",                 Reader::Template,     "{\"name\": \"Root\",\n\"transform\": {\"position\": [1e999, 0, 0]}}", "line 2: number overflow parsing '1e999'"},
       {"negative number past a double",        Reader::Template,     Template(R"("layer": -1e999)"),                                        "number overflow parsing '-1e999'"},
       {"NaN",                                  Reader::Template,     Template(R"("transform": {"scale": [NaN, 1, 1]})"),                    "line 1, column 42: syntax error"},
+      {"a long token cut in the message",      Reader::Template,     Template(R"("tag": ")" + std::string(1'000'000, 'a') + R"(\q")"),       "aaaaaaaa..."},
       {"Infinity",                             Reader::Template,     Template(R"("layer": Infinity)"),                                      "invalid literal"},
       {"a list of 200,000 elements",           Reader::Template,     Template(R"("children": )" + LongList(200'000)),                       "a list has more than 100000 elements"},
       {"an object of 200,000 members",         Reader::Template,     ManyMembers(200'000, R"("name": "Root")"),                             "an object has more than 100000 members"},
