@@ -105,8 +105,11 @@ std::vector<std::string> PlayerData::RankTableProblems(std::string_view text) {
       out.push_back(fmt::format("line {}: {}", lineNumber, *fault));
       continue;
     }
-    if (grid->At(0, i).find_first_not_of(" \t") == std::string::npos)
+    const std::string& title = grid->At(0, i);
+    if (title.find_first_not_of(" \t") == std::string::npos)
       out.push_back(fmt::format("line {}: the rank has no title", lineNumber));
+    else if (std::any_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+      out.push_back(fmt::format("line {}: the title holds a control character", lineNumber));
     for (int c = 2; c < grid->columns(); ++c)
       if (!grid->At(c, i).empty()) {
         out.push_back(fmt::format("line {}: the line holds more than a title and a wage", lineNumber));

@@ -42,7 +42,8 @@ class PlayerData {
   // source names it in error lines.
   static void ReadRankTable(std::string_view text, std::string_view source);
   // What the content check holds a rank table's text to: exactly six lines, each a title that is
-  // not empty and a wage the reader takes, and nothing more on a line. Every problem, as
+  // not empty and holds no control character and a wage the reader takes, and nothing more on a
+  // line. Every problem, as
   // "line N: what"; none for a sound table.
   [[nodiscard]] static std::vector<std::string> RankTableProblems(std::string_view text);
 

@@ -70,12 +70,15 @@ void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
   Checker check(errors);
   std::set<std::string> done;
   if (std::optional<std::vector<SceneEntry>> list = ReadBuildList(errors)) {
-    for (const SceneEntry& e : *list) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const SceneEntry& e = (*list)[i];
       const std::string file = e.path + ".json";
       done.insert(file);
       std::error_code ec;
       if (!fs::is_regular_file(root / file, ec)) {
-        errors.push_back({file, "", "", fmt::format("scene '{}' of the build list has no file", e.name)});
+        // The list is where the mistake shows: a name misspelt, or the file it names missing.
+        errors.push_back({"scenes/build.json", "", fmt::format("scenes[{}]", i),
+                          fmt::format("lists scene '{}', but there is no file {}", e.name, file)});
         continue;
       }
       check.CheckScene(e.path, e.name);

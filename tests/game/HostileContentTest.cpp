@@ -116,6 +116,7 @@ std::vector<HostileCase> Cases() {
       {"an empty table",                       Reader::RankTable,    "",                                                                    "the rank table has 0 lines"},
       {"five lines",                           Reader::RankTable,    "A,1\nB,1\nC,1\nD,1\nE,1",                                             "the rank table has 5 lines"},
       {"a rank without a title",               Reader::RankTable,    "A,1\n,2\nC,1\nD,1\nE,1\nF,1",                                         "line 2: the rank has no title"},
+      {"a NUL in a title",                     Reader::RankTable,    std::string("A,1\nB\0B,2\nC,1\nD,1\nE,1\nF,1", 25),                "line 2: the title holds a control character"},
       {"more than a title and a wage",         Reader::RankTable,    "A,1\nB,2,3\nC,1\nD,1\nE,1\nF,1",                                      "line 2: the line holds more than"},
       {"number past a double in an ad",        Reader::AdRecords,    "[\n{\"adid\": 1e999}]",                                               "not valid JSON: line 2"},
       {"deep nesting in the ads",              Reader::AdRecords,    Deep(100'000),                                                         "nested deeper"},
