@@ -90,18 +90,19 @@ class ChildIndex {
   // The one child of parent named name (the file's roots when parent is none); none when no
   // child or more than one has the name, ambiguous telling which.
   Object* Find(Object* parent, std::string_view name, bool& ambiguous, const std::vector<Object*>& roots) {
-    auto [at, made] = index_.try_emplace(parent);
-    if (made) {
-      auto add = [&](Object& o) { ++at->second.try_emplace(o.name, Entry{&o, 0}).first->second.count; };
+    const auto made = index_.try_emplace(parent);
+    auto& byName = made.first->second;
+    if (made.second) {
+      auto add = [&](Object& o) { ++byName.try_emplace(o.name, Entry{&o, 0}).first->second.count; };
       if (parent) {
         for (Transform* c : parent->transform().children()) add(c->gameObject());
       } else {
         for (Object* r : roots) add(*r);
       }
     }
-    const auto found = at->second.find(std::string(name));
-    ambiguous = found != at->second.end() && found->second.count > 1;
-    return found != at->second.end() && found->second.count == 1 ? found->second.first : nullptr;
+    const auto found = byName.find(std::string(name));
+    ambiguous = found != byName.end() && found->second.count > 1;
+    return found != byName.end() && found->second.count == 1 ? found->second.first : nullptr;
   }
   void Forget(Object* parent) { index_.erase(parent); }
 
