@@ -119,8 +119,7 @@ class GuardedBuilder {
     std::string what = e.what();
     if (const std::size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
       what = what.substr(close + 2);
-    if (what.find(" at line ") != std::string::npos) {
-      const std::size_t at = what.find(" at line ");
+    if (const std::size_t at = what.find(" at line "); at != std::string::npos) {
       what = what.substr(at + 4);  // "line 3, column 5: ..."
     } else {
       what = fmt::format("line {}: {}", lines_.LineAt(position > 0 ? position - 1 : 0), what);
