@@ -43,6 +43,13 @@ std::string LongList(std::size_t n) {
   return s + "]";
 }
 
+// n lists of m zeros each, in one list.
+std::string ListOfLists(std::size_t n, std::size_t m) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < n; ++i) s += (i ? "," : "") + LongList(m);
+  return s + "]";
+}
+
 // {"m0": 0, "m1": 0, ...} of n distinct members, one a line after the opening brace, then more.
 std::string ManyMembers(std::size_t n, const std::string& more) {
   std::string s = "{";
@@ -81,6 +88,7 @@ std::vector<HostileCase> Cases() {
       {"a long token cut in the message",      Reader::Template,     Template(R"("tag": ")" + std::string(1'000'000, 'a') + R"(\q")"),       "aaaaaaaa..."},
       {"Infinity",                             Reader::Template,     Template(R"("layer": Infinity)"),                                      "invalid literal"},
       {"a list of 200,000 elements",           Reader::Template,     Template(R"("children": )" + LongList(200'000)),                       "a list has more than 100000 elements"},
+      {"2,050,000 values in lists of 50,000",  Reader::Template,     Template(R"("tag": )" + ListOfLists(41, 50'000)),                     "the text holds more than 2000000 values"},
       {"an object of 200,000 members",         Reader::Template,     ManyMembers(200'000, R"("name": "Root")"),                             "an object has more than 100000 members"},
       {"80,000 references among 80,000 children", Reader::Template, ManyReferences(),                                                  "colliders[80000]: Grabbable.colliders: dangling reference: no object 'C80000'"},
       {"a chain of forty template files",    Reader::Template,     Template(R"("children": [{"template": "Prefabs/Chain0"}])"),          "templates nest deeper than 32 files"},
