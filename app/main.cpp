@@ -98,6 +98,7 @@ int CheckContent(const fs::path& content) {
   AddFeedbackContentRules();
   std::vector<host::ContentError> errors = host::CheckAllContent(content);
   for (host::ContentError& e : CheckLevelCatalogue(content)) errors.push_back(std::move(e));
+  for (host::ContentError& e : CheckGameFiles(content)) errors.push_back(std::move(e));
   for (const host::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
   if (errors.empty()) {
     std::printf("content OK: %s\n", content.string().c_str());

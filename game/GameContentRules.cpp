@@ -1,16 +1,25 @@
 #include "game/GameContentRules.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "engine/content/ContentCheck.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Animator.h"
 #include "game/DropTarget.h"
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
 #include "game/LevelData.h"
+#include "game/PlayerData.h"
+#include "kit/ads/AdRecord.h"
+#include "kit/localization/LocalizationData.h"
 
 namespace {
 
@@ -47,6 +56,30 @@ void CheckLoad(const std::string& file, const host::Object& root, const Grabbabl
   }
 }
 
+// The numbers the pay and the timer are worked out from. The loader has already refused values
+// that are not finite.
+void CheckLevelNumbers(const std::string& file, const host::Object& root, const LevelData& d,
+                       std::vector<host::ContentError>& out) {
+  if (!(d.jobHours > 0.0f && d.jobHours <= kMaxJobHours))
+    out.push_back({file, root.name, "jobHours", fmt::format("is {}; a job pays above 0 and at most {} hours", d.jobHours, kMaxJobHours)});
+  if (!d.timed) return;
+  if (!(d.maxTime > 0.0f && d.maxTime <= kMaxLevelSeconds))
+    out.push_back({file, root.name, "maxTime",
+                   fmt::format("is {}; a timed level's limit is above 0 and at most {} seconds", d.maxTime, kMaxLevelSeconds)});
+  if (!(d.bonusTimeCutoff >= 0.0f && d.bonusTimeCutoff <= d.maxTime))
+    out.push_back({file, root.name, "bonusTimeCutoff",
+                   fmt::format("is {}; the bonus window runs from 0 to the limit, {} seconds", d.bonusTimeCutoff, d.maxTime)});
+}
+
+void CheckBody(const std::string& file, const host::Object& root, const host::Rigidbody& body,
+               std::vector<host::ContentError>& out) {
+  const std::string path = PathOf(body.gameObject(), root);
+  if (!(body.mass > 0.0f)) out.push_back({file, path, "mass", fmt::format("is {}; a mass is above 0 kg", body.mass)});
+  if (!(body.drag >= 0.0f)) out.push_back({file, path, "drag", fmt::format("is {}; drag is 0 or more", body.drag)});
+  if (!(body.angularDrag >= 0.0f))
+    out.push_back({file, path, "angularDrag", fmt::format("is {}; drag is 0 or more", body.angularDrag)});
+}
+
 void CheckLevel(const std::string& file, const std::string& name, const host::Object& root,
                 std::vector<host::ContentError>& out) {
   const std::vector<LevelData*> data = root.GetComponentsInChildren<LevelData>(true);
@@ -55,6 +88,7 @@ void CheckLevel(const std::string& file, const std::string& name, const host::Ob
   if (data.size() > 1) out.push_back({file, root.name, "", "a level has exactly one LevelData"});
   if (onRoot && onRoot->realName != name)
     out.push_back({file, root.name, "realName", "is \"" + onRoot->realName + "\"; the level's name is \"" + name + "\""});
+  if (onRoot) CheckLevelNumbers(file, root, *onRoot, out);
   for (const DropTarget* zone : root.GetComponentsInChildren<DropTarget>(true)) {
     const std::string path = PathOf(zone->gameObject(), root);
     if (!zone->neededObject) out.push_back({file, path, "neededObject", "a delivery zone must name the load it needs"});
@@ -70,6 +104,14 @@ void AddGameContentRules() {
     const fs::path p(file);
     if (p.parent_path() == "Levels" && p.extension() == ".json") CheckLevel(file, p.stem().string(), root, out);
     for (const Grabbable* load : root.GetComponentsInChildren<Grabbable>(true)) CheckLoad(file, root, *load, out);
+    for (const host::Rigidbody* body : root.GetComponentsInChildren<host::Rigidbody>(true)) CheckBody(file, root, *body, out);
+    // An animator reads its controller only when it wakes, which nothing does in the check.
+    for (host::Animator* animator : root.GetComponentsInChildren<host::Animator>(true)) {
+      std::string why;
+      if (animator->controller && !animator->LoadController(animator->controller->text, why))
+        out.push_back({file, PathOf(animator->gameObject(), root), "controller",
+                       fmt::format("'{}' is unusable: {}", animator->controller->path, why)});
+    }
   });
 }
 
@@ -85,5 +127,55 @@ std::vector<host::ContentError> CheckLevelCatalogue(const fs::path& root) {
   for (const std::string& name : templates)
     if (std::find(catalogue.begin(), catalogue.end(), name) == catalogue.end())
       out.push_back({"Levels/" + name + ".json", "", "", "a level template the catalogue does not name"});
+  return out;
+}
+
+namespace {
+
+// A file of the content folder, or none with the problem added.
+std::optional<std::string> ReadGameFile(const fs::path& root, const std::string& file, bool required,
+                                        std::vector<host::ContentError>& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(root / file, ec)) {
+    if (required) out.push_back({file, "", "", "missing: the game reads this file"});
+    return std::nullopt;
+  }
+  std::string why;
+  std::optional<std::string> text = host::Resources::ReadFile(root / file, why);
+  if (!text) out.push_back({file, "", "", "could not be read: " + why});
+  return text;
+}
+
+void AddAll(const std::string& file, const std::vector<std::string>& problems, std::vector<host::ContentError>& out) {
+  for (const std::string& p : problems) out.push_back({file, "", "", p});
+}
+
+}  // namespace
+
+std::vector<host::ContentError> CheckGameFiles(const fs::path& root) {
+  std::vector<host::ContentError> out;
+  const std::string ranks = std::string(PlayerData::kRankTableResource) + ".csv";
+  if (std::optional<std::string> text = ReadGameFile(root, ranks, true, out))
+    AddAll(ranks, PlayerData::RankTableProblems(*text), out);
+
+  const std::string strings = "TLXLocalizationFile.json";
+  if (std::optional<std::string> text = ReadGameFile(root, strings, true, out))
+    AddAll(strings, Tavrel::Lumbrix::LocalizationData::Problems(*text), out);
+
+  const std::string physics = "ProjectSettings/Physics.json";
+  if (std::optional<std::string> text = ReadGameFile(root, physics, true, out)) {
+    host::CollisionMatrix matrix;
+    std::string why;
+    if (!matrix.Parse(*text, why)) out.push_back({physics, "", "", why});
+  }
+
+  std::vector<std::string> ads;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(root / "Ads", ec))
+    if (e.is_regular_file(ec) && e.path().extension() == ".json") ads.push_back("Ads/" + e.path().filename().string());
+  std::sort(ads.begin(), ads.end());
+  for (const std::string& file : ads)
+    if (std::optional<std::string> text = ReadGameFile(root, file, true, out))
+      AddAll(file, Tavrel::Lumbrix::ParseAdRecords(*text).problems, out);
   return out;
 }

@@ -1,5 +1,6 @@
 #include "game/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -28,6 +29,21 @@ bool LineIsEmpty(const host::CsvGrid& grid, int line) {
     if (!grid.At(c, line).empty()) return false;
   }
   return true;
+}
+
+// What makes line i of the grid unusable as a rank, or none with its wage set.
+std::optional<std::string> LineFault(const host::CsvGrid& grid, int i, float& wage) {
+  if (LineIsEmpty(grid, i)) return "the line is empty";
+  // A line that is not empty has a cell, so the grid has at least two columns.
+  const std::string& wageText = grid.At(1, i);
+  if (wageText.empty()) return "the line has no wage";
+  const std::optional<float> value = ParseWage(wageText);
+  if (!value)
+    return fmt::format("the wage \"{}\" is not a finite number with a '.' decimal point", wageText);
+  if (!(*value > 0.0f && *value <= PlayerData::kMaxWage))
+    return fmt::format("the wage {} is not above 0 and at most {}", wageText, PlayerData::kMaxWage);
+  wage = *value;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -64,29 +80,43 @@ void PlayerData::ReadRankTable(std::string_view text, std::string_view resource)
                        resource, lineNumber, kRanks, lineNumber);
       return;
     }
-    if (LineIsEmpty(*grid, i)) {
-      host::log::Error("{}: line {}: the line is empty; ranks from {} on have no title and a wage of 0",
-                       resource, lineNumber, i);
-      return;
-    }
-    // A line that is not empty has a cell, so the grid has at least two columns.
-    const std::string& wageText = grid->At(1, i);
-    if (wageText.empty()) {
-      host::log::Error("{}: line {}: the line has no wage; ranks from {} on have no title and a wage of 0",
-                       resource, lineNumber, i);
-      return;
-    }
-    const std::optional<float> wage = ParseWage(wageText);
-    if (!wage) {
-      host::log::Error(
-          "{}: line {}: the wage \"{}\" is not a finite number with a '.' decimal point; ranks from {} on "
-          "have no title and a wage of 0",
-          resource, lineNumber, wageText, i);
+    float wage = 0.0f;
+    if (const std::optional<std::string> fault = LineFault(*grid, i, wage)) {
+      host::log::Error("{}: line {}: {}; ranks from {} on have no title and a wage of 0", resource, lineNumber,
+                       *fault, i);
       return;
     }
     rankStrings[static_cast<std::size_t>(i)] = grid->At(0, i);
-    rankWages[static_cast<std::size_t>(i)] = *wage;
+    rankWages[static_cast<std::size_t>(i)] = wage;
   }
+}
+
+std::vector<std::string> PlayerData::RankTableProblems(std::string_view text) {
+  std::string error;
+  const std::optional<host::CsvGrid> grid = host::CsvGrid::Split(text, &error);
+  if (!grid) return {error};
+  std::vector<std::string> out;
+  const int lines = grid->textLines();
+  if (lines != kRanks) out.push_back(fmt::format("the rank table has {} lines; it needs one for each of the {} ranks", lines, kRanks));
+  for (int i = 0; i < std::min(lines, kRanks); ++i) {
+    const int lineNumber = i + 1;
+    float wage = 0.0f;
+    if (const std::optional<std::string> fault = LineFault(*grid, i, wage)) {
+      out.push_back(fmt::format("line {}: {}", lineNumber, *fault));
+      continue;
+    }
+    const std::string& title = grid->At(0, i);
+    if (title.find_first_not_of(" \t") == std::string::npos)
+      out.push_back(fmt::format("line {}: the rank has no title", lineNumber));
+    else if (std::any_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+      out.push_back(fmt::format("line {}: the title holds a control character", lineNumber));
+    for (int c = 2; c < grid->columns(); ++c)
+      if (!grid->At(c, i).empty()) {
+        out.push_back(fmt::format("line {}: the line holds more than a title and a wage", lineNumber));
+        break;
+      }
+  }
+  return out;
 }
 
 bool PlayerData::RankUp(std::string_view levelName) {

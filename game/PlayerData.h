@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class PlayerData {
  public:
@@ -26,16 +27,25 @@ class PlayerData {
   // The resource the rank table is read from: one "title,wage" line per rank, in rank order.
   static constexpr std::string_view kRankTableResource = "rankStrings";
 
+  // Highest hourly wage a rank may pay, dollars. A level's pay (its hours times the wage) and the
+  // earnings of a whole game then stay far inside the whole numbers the result panel counts in.
+  static constexpr float kMaxWage = 10'000.0f;
+
   // Fills rankStrings and rankWages from the rank table. The table is cleared first, so entries the
   // resource does not give keep their initial values (empty title, wage 0). Wages are read with a
   // '.' decimal point whatever the device's language. A faulty table (more than six lines, an
-  // empty line, a wage that is not a finite number) keeps the lines before the fault and logs an
+  // empty line, a wage that is not a finite number above 0 and at most kMaxWage) keeps the lines before the fault and logs an
   // error naming the resource and the line; a missing resource logs an error and leaves the table
   // at its initial values.
   static void LoadStrings();
   // Fills rankStrings and rankWages from a rank table's text (the same rules as LoadStrings);
   // source names it in error lines.
   static void ReadRankTable(std::string_view text, std::string_view source);
+  // What the content check holds a rank table's text to: exactly six lines, each a title that is
+  // not empty and holds no control character and a wage the reader takes, and nothing more on a
+  // line. Every problem, as
+  // "line N: what"; none for a sound table.
+  [[nodiscard]] static std::vector<std::string> RankTableProblems(std::string_view text);
 
   // Raises the rank for completing levelName (the level's catalogue name), once per level and
   // player: false when that level has raised the rank before (nothing changes); otherwise the rank

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -35,25 +36,30 @@ class Checker {
   explicit Checker(std::vector<ContentError>& errors) : errors_(errors) {}
 
   void CheckScene(const std::string& key, const std::string& name) {
-    Runtime rt;
-    Scene staged(&rt, name, -1, Scene::Kind::Asset);
-    if (!BuildScene(key, staged, errors_, name)) return;
-    for (Object* root : staged.RootObjects()) RunRules(key + ".json", *root);
+    Guarded(key, [&] {
+      Runtime rt;
+      Scene staged(&rt, name, -1, Scene::Kind::Asset);
+      if (!BuildScene(key, staged, errors_, name)) return;
+      for (Object* root : staged.RootObjects()) RunContentRules(key + ".json", *root, errors_);
+    });
   }
 
   void CheckTemplate(const std::string& key) {
-    Runtime rt;
-    if (Object* root = BuildTemplate(key, rt.assetScene(), errors_)) RunRules(key + ".json", *root);
+    Guarded(key, [&] {
+      Runtime rt;
+      if (Object* root = BuildTemplate(key, rt.assetScene(), errors_)) RunContentRules(key + ".json", *root, errors_);
+    });
   }
 
  private:
-  void RunRules(const std::string& file, Object& root) {
-    for (const ContentRule& rule : Rules()) {
-      try {
-        rule(file, root, errors_);
-      } catch (const std::exception& e) {
-        errors_.push_back({file, root.name, "", fmt::format("a content rule failed: {}", e.what())});
-      }
+  // The readers report problems rather than throw; should one throw all the same, the file is
+  // named and the check goes on with the next.
+  template <class F>
+  void Guarded(const std::string& key, F&& check) {
+    try {
+      check();
+    } catch (const std::exception& e) {
+      errors_.push_back({key + ".json", "", "", fmt::format("could not be checked: {}", e.what())});
     }
   }
 
@@ -64,12 +70,15 @@ void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
   Checker check(errors);
   std::set<std::string> done;
   if (std::optional<std::vector<SceneEntry>> list = ReadBuildList(errors)) {
-    for (const SceneEntry& e : *list) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const SceneEntry& e = (*list)[i];
       const std::string file = e.path + ".json";
       done.insert(file);
       std::error_code ec;
       if (!fs::is_regular_file(root / file, ec)) {
-        errors.push_back({file, "", "", fmt::format("scene '{}' of the build list has no file", e.name)});
+        // The list is where the mistake shows: a name misspelt, or the file it names missing.
+        errors.push_back({"scenes/build.json", "", fmt::format("scenes[{}]", i),
+                          fmt::format("lists scene '{}', but there is no file {}", e.name, file)});
         continue;
       }
       check.CheckScene(e.path, e.name);
@@ -100,15 +109,13 @@ void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
         errors.push_back({file, "", "", fmt::format("could not be read: {}", why)});
         continue;
       }
-      json doc;
-      try {
-        doc = json::parse(*text);
-      } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        if (const std::size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        errors.push_back({file, "", "", "malformed JSON: " + what});
+      std::string bad;
+      const std::optional<ParsedJson> parsed = ParseJsonGuarded(*text, bad);
+      if (!parsed) {
+        errors.push_back({file, "", "", "malformed JSON: " + bad});
         continue;
       }
+      const json& doc = parsed->doc;
       if (LooksLikeObjectTree(doc)) check.CheckTemplate(key);
     }
   }
@@ -119,6 +126,16 @@ void CheckFolder(const fs::path& root, std::vector<ContentError>& errors) {
 void AddContentRule(ContentRule rule) { Rules().push_back(std::move(rule)); }
 
 void ClearContentRules() { Rules().clear(); }
+
+void RunContentRules(const std::string& file, Object& root, std::vector<ContentError>& out) {
+  for (const ContentRule& rule : Rules()) {
+    try {
+      rule(file, root, out);
+    } catch (const std::exception& e) {
+      out.push_back({file, root.name, "", fmt::format("a content rule failed: {}", e.what())});
+    }
+  }
+}
 
 std::vector<ContentError> CheckAllContent(const std::filesystem::path& root) {
   std::vector<ContentError> errors;

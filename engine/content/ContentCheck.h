@@ -23,6 +23,9 @@ class Object;
 // file is content-relative ("scenes/Test.json"). Rules add their problems to out.
 using ContentRule = std::function<void(const std::string& file, Object& root, std::vector<ContentError>& out)>;
 void AddContentRule(ContentRule rule);
+// Runs every rule on root, as the checker does on each root that loaded cleanly; a rule that
+// throws adds a problem naming it instead.
+void RunContentRules(const std::string& file, Object& root, std::vector<ContentError>& out);
 // Removes every rule (tests that add rules put things back with this).
 void ClearContentRules();
 

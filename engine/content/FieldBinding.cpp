@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
@@ -275,18 +276,50 @@ void RegisterCustomBinding(std::string typeName, CustomBinder binder) {
   Customs().binders[std::move(typeName)] = std::move(binder);
 }
 
+namespace {
+
+constexpr std::size_t kDescribeWidth = 40;
+
+// Appends a compact rendering of v to out; false once out would pass kDescribeWidth. Containers
+// are entered only while there is room, so the work and the depth of the walk stay within the
+// width whatever the value holds.
+bool AppendShort(const json& v, std::string& out) {
+  if (out.size() > kDescribeWidth) return false;
+  switch (v.type()) {
+    case json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const json& e : v) {
+        if (!first) out += ',';
+        first = false;
+        if (!AppendShort(e, out)) return false;
+      }
+      out += ']';
+      break;
+    }
+    case json::value_t::object: {
+      if (!v.empty()) return false;
+      out += "{}";
+      break;
+    }
+    case json::value_t::string: out += QuotedExcerpt(v.get_ref<const std::string&>(), kDescribeWidth); break;
+    default: out += v.dump(); break;
+  }
+  return out.size() <= kDescribeWidth;
+}
+
+}  // namespace
+
 std::string DescribeJson(const json& value) {
   switch (value.type()) {
     case json::value_t::object: return "an object";
     case json::value_t::array: {
-      std::string s = value.dump();
-      return s.size() <= 40 ? s : "a list of " + std::to_string(value.size());
+      std::string s;
+      return AppendShort(value, s) ? s : "a list of " + std::to_string(value.size());
     }
     case json::value_t::null: return "null";
-    default: {
-      std::string s = value.dump();
-      return s.size() <= 40 ? s : s.substr(0, 37) + "...";
-    }
+    case json::value_t::string: return QuotedExcerpt(value.get_ref<const std::string&>(), kDescribeWidth - 3);
+    default: return value.dump();
   }
 }
 

@@ -8,7 +8,9 @@
 #include <limits>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/FieldBinding.h"
 #include "engine/content/TemplateCache.h"
 #include "engine/core/Component.h"
@@ -36,6 +38,8 @@ constexpr std::string_view kBuildListMembers[] = {"scenes"};
 constexpr int kLayers = 32;
 // Deeper object trees than this are refused rather than risking the stack on hostile files.
 constexpr int kMaxDepth = 200;
+// Templates loading inside templates, each a file of its own: the same for chains of files.
+constexpr std::size_t kMaxTemplateNesting = 32;
 
 std::string JoinPath(std::string_view parent, std::string_view name) {
   if (parent.empty()) return std::string(name);
@@ -78,60 +82,63 @@ struct Walk {
   bool ambiguous = false;
 };
 
-Walk WalkDown(Object& from, const std::vector<std::string_view>& segs, std::size_t first) {
+// Children by name, indexed once per parent on first use, so resolving many paths through an
+// object with many children stays linear. Valid while no name under an indexed parent changes;
+// Forget a parent before renaming one of its children.
+class ChildIndex {
+ public:
+  // The one child of parent named name (the file's roots when parent is none); none when no
+  // child or more than one has the name, ambiguous telling which.
+  Object* Find(Object* parent, std::string_view name, bool& ambiguous, const std::vector<Object*>& roots) {
+    const auto made = index_.try_emplace(parent);
+    auto& byName = made.first->second;
+    if (made.second) {
+      auto add = [&](Object& o) { ++byName.try_emplace(o.name, Entry{&o, 0}).first->second.count; };
+      if (parent) {
+        for (Transform* c : parent->transform().children()) add(c->gameObject());
+      } else {
+        for (Object* r : roots) add(*r);
+      }
+    }
+    const auto found = byName.find(std::string(name));
+    ambiguous = found != byName.end() && found->second.count > 1;
+    return found != byName.end() && found->second.count == 1 ? found->second.first : nullptr;
+  }
+  void Forget(Object* parent) { index_.erase(parent); }
+
+ private:
+  struct Entry {
+    Object* first;
+    int count;
+  };
+  std::unordered_map<Object*, std::unordered_map<std::string, Entry>> index_;
+};
+
+Walk WalkDown(Object& from, const std::vector<std::string_view>& segs, std::size_t first, ChildIndex& index) {
   Object* at = &from;
   for (std::size_t i = first; i < segs.size(); ++i) {
-    Object* next = nullptr;
-    int matches = 0;
-    for (Transform* c : at->transform().children())
-      if (c->gameObject().name == segs[i] && matches++ == 0) next = &c->gameObject();
-    if (matches != 1) return Walk{nullptr, segs[i], matches > 1};
+    bool ambiguous = false;
+    Object* next = index.Find(at, segs[i], ambiguous, {});
+    if (!next) return Walk{nullptr, segs[i], ambiguous};
     at = next;
   }
   return Walk{at, {}, false};
 }
 
 // nlohmann keeps the last of duplicate members silently; content with two "fields" is a mistake
-// worth naming, so the parse watches for them.
+// worth naming, so the parse hands them back as problems.
 struct ParseResult {
   json doc;
   std::vector<std::string> problems;
 };
 
 std::optional<ParseResult> ParseContentJson(std::string_view text, std::string& why) {
-  ParseResult out;
-  std::vector<std::vector<std::string>> keys;
-  auto watch = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start: keys.emplace_back(); break;
-      case json::parse_event_t::object_end:
-        if (!keys.empty()) keys.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!keys.empty() && parsed.is_string()) {
-          const std::string& k = parsed.get_ref<const std::string&>();
-          auto& seen = keys.back();
-          if (std::find(seen.begin(), seen.end(), k) != seen.end())
-            out.problems.push_back(fmt::format("the member \"{}\" is given twice in one object", k));
-          else
-            seen.push_back(k);
-        }
-        break;
-      default: break;
-    }
-    return true;
-  };
-  try {
-    out.doc = json::parse(text.begin(), text.end(), watch, true, false);
-  } catch (const json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
-    std::string what = e.what();
-    if (const std::size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    why = "malformed JSON: " + what;
+  std::optional<ParsedJson> parsed = ParseJsonGuarded(text, why);
+  if (!parsed) {
+    why = "malformed JSON: " + why;
     return std::nullopt;
   }
-  return out;
+  return ParseResult{std::move(parsed->doc), DuplicateMessages(*parsed)};
 }
 
 // One file being built: its objects, the references waiting for them, its problems.
@@ -240,7 +247,8 @@ class FileBuilder {
       if (!it->is_array()) {
         Error(path, "overrides", fmt::format("expects a list of overrides, got {}", DescribeJson(*it)));
       } else {
-        for (std::size_t i = 0; i < it->size(); ++i) ApplyOverride(*root, (*it)[i], i, templatePath);
+        ChildIndex index;
+        for (std::size_t i = 0; i < it->size(); ++i) ApplyOverride(*root, (*it)[i], i, templatePath, index);
       }
     }
     BuildChildren(*root, j, PathOf(*root));
@@ -387,7 +395,8 @@ class FileBuilder {
     return true;
   }
 
-  void ApplyOverride(Object& root, const json& ov, std::size_t index, const std::string& templatePath) {
+  void ApplyOverride(Object& root, const json& ov, std::size_t index, const std::string& templatePath,
+                     ChildIndex& children) {
     const std::string label = fmt::format("overrides[{}]", index);
     const std::string rootPath = PathOf(root);
     if (!ov.is_object()) {
@@ -408,7 +417,7 @@ class FileBuilder {
       Error(rootPath, label + ".path", fmt::format("'{}' is not a path of object names", relative));
       return;
     }
-    const Walk w = WalkDown(root, segs, 0);
+    const Walk w = WalkDown(root, segs, 0, children);
     if (!w.found) {
       Error(rootPath, label + ".path",
             w.ambiguous ? fmt::format("'{}' is ambiguous: more than one object is named '{}'", relative, w.failedAt)
@@ -450,8 +459,12 @@ class FileBuilder {
       Error(path, label, "\"fields\", \"enabled\" and \"index\" override a component: name it with \"component\"");
     }
     if (auto it = ov.find("name"); it != ov.end()) {
-      if (it->is_string()) target.name = it->get<std::string>();
-      else Error(path, label + ".name", fmt::format("expects a string, got {}", DescribeJson(*it)));
+      if (it->is_string()) {
+        children.Forget(target.transform().parent() ? &target.transform().parent()->gameObject() : nullptr);
+        target.name = it->get<std::string>();
+      } else {
+        Error(path, label + ".name", fmt::format("expects a string, got {}", DescribeJson(*it)));
+      }
     }
     ApplyCommon(target, ov, path, label + ".");
   }
@@ -493,24 +506,22 @@ class FileBuilder {
       Object& root = *roots_.front();
       if (segs.empty()) return &root;
       if (segs[0] == root.name) {
-        w = WalkDown(root, segs, 1);
+        w = WalkDown(root, segs, 1, children_);
         if (!w.found && !w.ambiguous) {
-          const Walk below = WalkDown(root, segs, 0);
+          const Walk below = WalkDown(root, segs, 0, children_);
           if (below.found || below.ambiguous) w = below;
         }
       } else {
-        w = WalkDown(root, segs, 0);
+        w = WalkDown(root, segs, 0, children_);
       }
     } else if (segs.empty()) {
       RefError(r, "a scene has no single root; name the object");
       return nullptr;
     } else {
-      Object* top = nullptr;
-      int matches = 0;
-      for (Object* candidate : roots_)
-        if (candidate->name == segs[0] && matches++ == 0) top = candidate;
-      if (matches == 1) w = WalkDown(*top, segs, 1);
-      else w = Walk{nullptr, segs[0], matches > 1};
+      bool ambiguous = false;
+      Object* top = children_.Find(nullptr, segs[0], ambiguous, roots_);
+      if (top) w = WalkDown(*top, segs, 1, children_);
+      else w = Walk{nullptr, segs[0], ambiguous};
     }
     if (w.found) return w.found;
     RefError(r, w.ambiguous ? fmt::format("reference '{}' is ambiguous: more than one object is named '{}'", path,
@@ -526,6 +537,7 @@ class FileBuilder {
   std::vector<ContentError>& errors_;
   std::vector<Object*> roots_;
   std::vector<RefRequest> refs_;
+  ChildIndex children_;  // for references, which resolve once the tree is final
   int depth_ = 0;
 };
 
@@ -566,6 +578,10 @@ Object* BuildTemplateText(std::string_view text, const std::string& file, const 
   }
   const std::size_t before = errors.size();
   for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
+  if (TemplateCache::Loading().size() >= kMaxTemplateNesting) {
+    errors.push_back({file, "", "", fmt::format("templates nest deeper than {} files", kMaxTemplateNesting)});
+    return nullptr;
+  }
   if (!TemplateCache::Enter(key)) {
     std::string chain;
     for (const std::string& k : TemplateCache::Loading()) chain += k + " -> ";
@@ -664,6 +680,7 @@ std::optional<std::vector<SceneEntry>> ReadBuildList(std::vector<ContentError>& 
   for (std::string& p : parsed->problems) errors.push_back({file, "", "", std::move(p)});
   const json& doc = parsed->doc;
   std::vector<SceneEntry> out;
+  std::unordered_set<std::string> listed;
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty()) {
     errors.push_back({file, "", "scenes", "the build list is {\"scenes\": [\"First\", ...]} with at least one scene"});
     return std::nullopt;
@@ -682,7 +699,7 @@ std::optional<std::vector<SceneEntry>> ReadBuildList(std::vector<ContentError>& 
       continue;
     }
     const std::string& name = s.get_ref<const std::string&>();
-    if (std::any_of(out.begin(), out.end(), [&](const SceneEntry& e) { return e.name == name; })) {
+    if (!listed.insert(name).second) {
       errors.push_back({file, "", label, fmt::format("scene '{}' is listed twice", name)});
       continue;
     }

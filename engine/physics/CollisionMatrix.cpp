@@ -2,6 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+#include "engine/content/ContentJson.h"
+#include "engine/content/FieldBinding.h"
+
 #include "engine/core/Log.h"
 
 namespace host {
@@ -46,14 +53,47 @@ std::uint32_t CollisionMatrix::Row(int layer) const {
 }
 
 bool CollisionMatrix::Parse(std::string_view text, std::string& error) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  std::string bad;
+  const std::optional<ParsedJson> parsed = ParseJsonGuarded(text, bad);
+  if (!parsed) {
+    error = "not a JSON object: " + bad;
+    return false;
+  }
+  const nlohmann::json& doc = parsed->doc;
+  if (!doc.is_object()) {
     error = "not a JSON object";
+    return false;
+  }
+  if (parsed->duplicateCount > 0) {
+    error = DuplicateMessages(*parsed).front();
     return false;
   }
   CollisionMatrix m;
   for (const auto& [key, value] : doc.items()) {
-    if (key == "comment" || key == "layers") continue;
+    if (key == "comment") {
+      if (!value.is_string()) {
+        error = "\"comment\" must be a string, not " + DescribeJson(value);
+        return false;
+      }
+      continue;
+    }
+    if (key == "layers") {
+      // Names for readers only, but a name given to no layer 0-31 is a mistake in the file.
+      if (!value.is_object()) {
+        error = "\"layers\" must be an object of layer numbers to names, not " + DescribeJson(value);
+        return false;
+      }
+      for (const auto& [number, name] : value.items()) {
+        int layer = -1;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), layer);
+        if (ec != std::errc{} || end != number.data() + number.size() || !ValidLayer(layer) || !name.is_string()) {
+          error = "\"layers\" holds " + QuotedExcerpt(number) + ": " + DescribeJson(name) +
+                  ", not a layer number 0-31 with its name";
+          return false;
+        }
+      }
+      continue;
+    }
     if (key == "ignoreAll") {
       if (!value.is_array()) {
         error = "\"ignoreAll\" must be a list of layers";
@@ -62,7 +102,7 @@ bool CollisionMatrix::Parse(std::string_view text, std::string& error) {
       for (const auto& v : value) {
         int layer = 0;
         if (!ReadLayer(v, layer)) {
-          error = "\"ignoreAll\" holds " + v.dump() + ", not a layer 0-31";
+          error = "\"ignoreAll\" holds " + DescribeJson(v) + ", not a layer 0-31";
           return false;
         }
         for (int other = 0; other < kLayers; ++other) m.Set(layer, other, false);
@@ -76,7 +116,7 @@ bool CollisionMatrix::Parse(std::string_view text, std::string& error) {
         int a = 0;
         int b = 0;
         if (!pair.is_array() || pair.size() != 2 || !ReadLayer(pair[0], a) || !ReadLayer(pair[1], b)) {
-          error = "\"ignore\" holds " + pair.dump() + ", not a [layer, layer] pair of layers 0-31";
+          error = "\"ignore\" holds " + DescribeJson(pair) + ", not a [layer, layer] pair of layers 0-31";
           return false;
         }
         m.Set(a, b, false);

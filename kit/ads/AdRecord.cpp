@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <optional>
+
+#include "engine/content/ContentJson.h"
 
 namespace Tavrel::Lumbrix {
 
@@ -67,11 +70,15 @@ AdRecordBatch ParseAdRecords(std::string_view text) {
     batch.problems.push_back(fmt::format("ad records nested deeper than {} levels refused", kMaxAdRecordDepth));
     return batch;
   }
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) {
-    batch.problems.push_back("ad records are not valid JSON");
+  host::JsonLimits limits;
+  limits.maxDepth = kMaxAdRecordDepth;
+  std::string notJson;
+  std::optional<host::ParsedJson> guarded = host::ParseJsonGuarded(text, notJson, limits);
+  if (!guarded) {
+    batch.problems.push_back("ad records are not valid JSON: " + notJson);
     return batch;
   }
+  nlohmann::json& parsed = guarded->doc;
   if (parsed.is_object()) {
     if (std::string why = AdRecordProblem(parsed); !why.empty()) batch.problems.push_back(std::move(why));
     else batch.records.push_back(std::move(parsed));

@@ -20,6 +20,12 @@ struct LocalizationData {
   // string, cannot be looked up: it is left out with a warning. A missing "items" is an empty
   // table. None when the text is not a JSON object or "items" is not an array; why then says so.
   [[nodiscard]] static std::optional<LocalizationData> FromJson(std::string_view text, std::string& why);
+
+  // What the content check holds a table to, beyond what FromJson takes: the text is JSON with no
+  // member given twice, "items" is an array, every row is an object with string "Key", "English"
+  // and "Spanish", and no key is empty or used twice. Every problem found, in file order; none for
+  // a sound table.
+  [[nodiscard]] static std::vector<std::string> Problems(std::string_view text);
 };
 
 }  // namespace Tavrel::Lumbrix

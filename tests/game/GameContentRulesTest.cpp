@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/ContentCheck.h"
@@ -71,14 +72,14 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST_F(GameContentRulesTest, AGoodLevelAndLoadPass) {
-  Write("Levels/Level1.json", Level("Level1", R"({"type": "LevelData", "fields": {"realName": "Level1"}})",
+  Write("Levels/Level1.json", Level("Level1", R"({"type": "LevelData", "fields": {"realName": "Level1", "jobHours": 2}})",
                                     R"("neededObject": {"ref": "Load"})"));
   EXPECT_THAT(Findings(), IsEmpty());
 }
 
 TEST_F(GameContentRulesTest, LevelsNeedTheirDataAndZonesTheirLoads) {
   Write("Levels/Level1.json", Level("Level1", "", R"("neededObject": {"ref": "Load"})"));
-  Write("Levels/Level2.json", Level("Level2", R"({"type": "LevelData", "fields": {"realName": "Level9"}})", ""));
+  Write("Levels/Level2.json", Level("Level2", R"({"type": "LevelData", "fields": {"realName": "Level9", "jobHours": 2}})", ""));
   EXPECT_THAT(Findings(), ElementsAre("Levels/Level1.json | Level1 | ", "Levels/Level2.json | Level2 | realName",
                                       "Levels/Level2.json | Level2/Zone | neededObject"));
 }
@@ -100,6 +101,82 @@ TEST_F(GameContentRulesTest, TheCatalogueAndTheTemplatesMatchOneToOne) {
   std::vector<std::string> found;
   for (const host::ContentError& e : CheckLevelCatalogue(root_)) found.push_back(e.file);
   EXPECT_THAT(found, ElementsAre("Levels/Level7.json", "Levels/Level99.json"));
+}
+
+// The numbers the pay, the timer and the physics are worked out from, each out of range once.
+TEST_F(GameContentRulesTest, LevelNumbersAndBodiesOutOfRangeAreNamed) {
+  struct RangeCase {
+    const char* what;
+    const char* levelFields;  // LevelData fields beside realName
+    const char* bodyFields;   // the barrel's Rigidbody fields
+    const char* found;        // "file | object path | field"
+  };
+  const RangeCase cases[] = {
+      // what                      LevelData fields                                               Rigidbody fields      found
+      {"no hours",                 R"("jobHours": 0)",                                              "",                    "Levels/Level1.json | Level1 | jobHours"},
+      {"negative hours",           R"("jobHours": -2)",                                             "",                    "Levels/Level1.json | Level1 | jobHours"},
+      {"hours past any pay",       R"("jobHours": 3000000000)",                                     "",                    "Levels/Level1.json | Level1 | jobHours"},
+      {"timed without a limit",    R"("jobHours": 2, "timed": true, "maxTime": 0)",                 "",                    "Levels/Level1.json | Level1 | maxTime"},
+      {"a limit past a day",       R"("jobHours": 2, "timed": true, "maxTime": 1e7)",               "",                    "Levels/Level1.json | Level1 | maxTime"},
+      {"bonus past the limit",     R"("jobHours": 2, "timed": true, "maxTime": 60, "bonusTimeCutoff": 61)", "",            "Levels/Level1.json | Level1 | bonusTimeCutoff"},
+      {"negative bonus",           R"("jobHours": 2, "timed": true, "maxTime": 60, "bonusTimeCutoff": -1)", "",            "Levels/Level1.json | Level1 | bonusTimeCutoff"},
+      {"no mass",                  R"("jobHours": 2)",                                              R"("mass": 0)",        "Prefabs/Barrel.json | Barrel | mass"},
+      {"negative mass",            R"("jobHours": 2)",                                              R"("mass": -200)",     "Levels/Level1.json | Level1/Load | mass"},
+      {"negative drag",            R"("jobHours": 2)",                                              R"("drag": -60)",      "Prefabs/Barrel.json | Barrel | drag"},
+      {"negative angular drag",    R"("jobHours": 2)",                                              R"("angularDrag": -1)", "Prefabs/Barrel.json | Barrel | angularDrag"},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string barrel = kBarrel;
+    barrel.replace(barrel.find(R"({"type": "Rigidbody"})"), 21, std::string(R"({"type": "Rigidbody", "fields": {)") + c.bodyFields + "}}");
+    Write("Prefabs/Barrel.json", barrel);
+    Write("Levels/Level1.json", Level("Level1", std::string(R"({"type": "LevelData", "fields": {"realName": "Level1", )") + c.levelFields + "}}",
+                                      R"("neededObject": {"ref": "Load"})"));
+    const std::vector<std::string> found = Findings();
+    EXPECT_NE(std::find(found.begin(), found.end(), c.found), found.end()) << ::testing::PrintToString(found);
+    host::Resources::Clear();
+  }
+}
+
+// The files read beside the object trees: a sound folder passes, and each corruption is named
+// by its file.
+TEST_F(GameContentRulesTest, TheFilesBesideTheTreesAreHeldToWhatTheGameReads) {
+  const std::pair<const char*, const char*> good[] = {
+      {"rankStrings.csv", "A,18.5\nB,21\nC,24\nD,27.75\nE,34.5\nF,42\n"},
+      {"TLXLocalizationFile.json", R"({"items": [{"Key": "SignIn", "English": "Sign In", "Spanish": "Entrar"}]})"},
+      {"ProjectSettings/Physics.json", R"({"comment": "x", "layers": {"8": "Rope"}, "ignoreAll": [9], "ignore": [[8, 10]]})"},
+      {"Ads/sample-ads.json", R"([{"adid": "a", "Text": "t", "SponsorURL": "http://127.0.0.1/", "URL": " ", "URL2": " "}])"},
+  };
+  for (const auto& [file, text] : good) Write(file, text);
+  ASSERT_THAT(CheckGameFiles(root_), IsEmpty());
+
+  struct FileCase {
+    const char* file;
+    const char* text;  // nullptr: the file is removed
+  };
+  const FileCase cases[] = {
+      {"rankStrings.csv", "A,18.5\nB,3e9\nC,24\nD,27.75\nE,34.5\nF,42\n"},
+      {"rankStrings.csv", "A,18.5\nB,-21\nC,24\nD,27.75\nE,34.5\nF,42\n"},
+      {"rankStrings.csv", ""},
+      {"rankStrings.csv", nullptr},
+      {"TLXLocalizationFile.json", R"({"items": [{"Key": "A", "English": "a", "Spanish": "a"}, {"Key": "A", "English": "b", "Spanish": "b"}]})"},
+      {"TLXLocalizationFile.json", R"({"items": [{"Key": "A", "English": "a"}]})"},
+      {"TLXLocalizationFile.json", R"({"items": 1e999})"},
+      {"ProjectSettings/Physics.json", R"({"ignoreAll": [9], "ignore": [[8, 10]], "layers": []})"},
+      {"ProjectSettings/Physics.json", nullptr},
+      {"Ads/sample-ads.json", R"([{"adid": ["a"]}])"},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + (c.text ? c.text : "(removed)"));
+    if (c.text) Write(c.file, c.text);
+    else fs::remove(root_ / c.file);
+    std::vector<std::string> files;
+    for (const host::ContentError& e : CheckGameFiles(root_)) files.push_back(e.file);
+    EXPECT_THAT(files, ::testing::Contains(c.file));
+    EXPECT_THAT(files, ::testing::Each(c.file)) << "only the corrupted file";
+    for (const auto& [file, text] : good)
+      if (std::string(file) == c.file) Write(file, text);
+  }
 }
 
 }  // namespace

@@ -225,6 +225,9 @@ constexpr FaultCase kFaults[] = {
     {"not finite", "A,1\nB,nan\n", 1, "rankStrings: line 2:"},
     {"infinite", "A,1\nB,2\nC,inf", 2, "rankStrings: line 3:"},
     {"too large", "A,1\nB,2\nC,3\nD,4\nE,1e50", 4, "rankStrings: line 5:"},
+    {"wage past the cap", "A,1\nB,2\nC,3e9", 2, "rankStrings: line 3:"},
+    {"negative wage", "A,1\nB,-18.5", 1, "rankStrings: line 2:"},
+    {"zero wage", "A,0\nB,2", 0, "rankStrings: line 1:"},
     {"just a break", "\n", 0, "rankStrings: line 1:"},
 };
 

@@ -79,8 +79,8 @@ TEST_F(ContentCheckTest, ListedScenesWithoutFilesAndBadFilesAnywhereAreReported)
   const std::vector<ContentError> errors = host::CheckAllContent(content.root());
   EXPECT_EQ(Where(errors), (std::vector<std::string>{
                                "TLXLocalizationFile.json |  | ",
-                               "scenes/Start.json |  | ",
                                "scenes/Stray.json |  | scene",
+                               "scenes/build.json |  | scenes[0]",
                            }))
       << Dump(errors);
 }

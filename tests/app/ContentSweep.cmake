@@ -1,0 +1,66 @@
+# One-file corruptions of the shipped content, each run through `EXE --check-content --content`
+# on a copy of CONTENT made under WORK: every run must end with exit code 1 (not a signal, not a
+# hang, not "content OK") and name the corrupted file. The copy is put back after each case.
+cmake_minimum_required(VERSION 3.20)
+
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${CONTENT}/" DESTINATION "${WORK}")
+
+string(REPEAT "[" 100000 open)
+string(REPEAT "]" 100000 close)
+string(REPEAT "0," 200000 many)
+
+set(failures "")
+# One case: FILE corrupted by replacing what FIND matches (a regular expression) with REPLACEMENT,
+# or, with an empty FIND, the whole file by REPLACEMENT. The report must hold "FILE: ", or the
+# fourth argument when given (for a resource named by the files that use it).
+function(sweep file find replacement)
+  set(named_as "${file}: ")
+  if(ARGC GREATER 3)
+    set(named_as "${ARGV3}")
+  endif()
+  file(READ "${CONTENT}/${file}" original)
+  if(find STREQUAL "")
+    set(corrupted "${replacement}")
+  else()
+    string(REGEX REPLACE "${find}" "${replacement}" corrupted "${original}")
+    if(corrupted STREQUAL original)
+      message(FATAL_ERROR "${file}: '${find}' is not in the shipped file; the case corrupts nothing")
+    endif()
+  endif()
+  file(WRITE "${WORK}/${file}" "${corrupted}")
+  execute_process(COMMAND "${EXE}" --check-content --content "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err TIMEOUT 60)
+  file(WRITE "${WORK}/${file}" "${original}")
+  string(SUBSTRING "${replacement}" 0 40 shown)
+  if(NOT rc STREQUAL "1")
+    string(APPEND failures "${file} (${shown}): exit '${rc}', expected 1\n")
+  else()
+    string(FIND "${out}" "${named_as}" named)
+    if(named EQUAL -1)
+      string(APPEND failures "${file} (${shown}): the report does not name the file\n")
+    endif()
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+sweep("Levels/Level1.json" "\"jobHours\": [0-9]+" "\"jobHours\": 1e999")
+sweep("Levels/Level2.json" "\"jobHours\": [0-9]+" "\"jobHours\": 3000000000")
+sweep("Levels/Level3.json" "\"realName\"" "\"realName\": ${open}${close}, \"x\"")
+sweep("Prefabs/Barrel.json" "" "${open}${close}")
+sweep("Prefabs/Container.json" "\"mass\": [0-9]+" "\"mass\": -700")
+sweep("scenes/build.json" "\"Start\"" "NaN")
+sweep("scenes/MainMenu.json" "\"objects\": \\[" "\"objects\": [${many}")
+sweep("ProjectSettings/Physics.json" "\"ignoreAll\": \\[9\\]" "\"ignoreAll\": \"9\"")
+sweep("rankStrings.csv" "18\\.50" "3e9")
+sweep("rankStrings.csv" "21\\.25" "-21.25")
+sweep("rankStrings.csv" "" "")
+sweep("TLXLocalizationFile.json" "\"Key\": \"SignOut\"" "\"Key\": \"SignIn\"")
+sweep("TLXLocalizationFile.json" "\"items\": \\[" "\"items\": Infinity, \"x\": [")
+sweep("Prefabs/Kit/LumbrixButtonAnimator.txt" "\"states\"" "\"states\": 5, \"x\"" "'Prefabs/Kit/LumbrixButtonAnimator' is unusable")
+sweep("Ads/sample-ads.json" "\"adid\": \"menu-tray\"" "\"adid\": 5")
+
+file(REMOVE_RECURSE "${WORK}")
+if(failures)
+  message(FATAL_ERROR "corruptions the checker did not refuse cleanly:\n${failures}")
+endif()
