@@ -40,7 +40,8 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
     Event e;
     e.line = lineNo;
     if (!ParseNumber(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got " + Quoted(w[0]));
-    if (w.size() < 3) return fail("expected 'TIME axis NAME VALUE', 'TIME key NAME' or 'TIME click OBJECT'");
+    if (w.size() < 3)
+      return fail("expected 'TIME axis NAME VALUE', 'TIME key NAME', 'TIME click OBJECT' or 'TIME focus lost|gained'");
     const std::string& verb = w[1];
     e.name = w[2];
     if (verb == "axis") {
@@ -59,6 +60,9 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
     } else if (verb == "click") {
       if (w.size() != 3) return fail("expected 'TIME click OBJECT'");
       e.kind = Event::Kind::Click;
+    } else if (verb == "focus") {
+      if (w.size() != 3 || (e.name != "lost" && e.name != "gained")) return fail("expected 'TIME focus lost' or 'TIME focus gained'");
+      e.kind = Event::Kind::Focus;
     } else {
       return fail("unknown event " + Quoted(verb));
     }
@@ -99,6 +103,7 @@ void InputTimeline::Apply(host::Runtime& rt, double frameEnd) {
         break;
       case Event::Kind::KeyDown: input.QueueKeyDown(e.key); break;
       case Event::Kind::KeyUp: input.QueueKeyUp(e.key); break;
+      case Event::Kind::Focus: input.QueueFocus(e.name == "gained"); break;
       case Event::Kind::Click:
         if (!click_ || !click_(e.name))
           host::log::Warning("Input timeline line {}: nothing to click named {}", e.line, Quoted(e.name));

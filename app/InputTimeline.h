@@ -8,6 +8,7 @@
 //   2.5 keydown LeftAlt   held until a matching keyup
 //   3.0 keyup LeftAlt
 //   4.0 click GrabButton  a press and release at the centre of that UI element
+//   5.0 focus lost        the window loses focus (and "focus gained" when it comes back)
 
 #include <functional>
 #include <string>
@@ -18,10 +19,10 @@
 class InputTimeline {
  public:
   struct Event {
-    enum class Kind { Axis, Key, KeyDown, KeyUp, Click };
+    enum class Kind { Axis, Key, KeyDown, KeyUp, Click, Focus };
     double time = 0;
     Kind kind = Kind::Axis;
-    std::string name;  // axis, key or object name
+    std::string name;  // axis, key or object name; "lost" or "gained" for focus
     float value = 0;
     host::Key key = host::Key::Count;
     int line = 0;

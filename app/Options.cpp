@@ -27,6 +27,18 @@ std::string ParseCount(std::string_view flag, std::string_view v, std::optional<
   return "";
 }
 
+// "WxH" in pixels, each side 16..8192.
+std::string ParseSize(std::string_view v, Options& o) {
+  const std::size_t x = v.find('x');
+  std::optional<std::int64_t> w, h;
+  const bool ok = x != std::string_view::npos && ParseCount("--size", v.substr(0, x), w).empty() &&
+                  ParseCount("--size", v.substr(x + 1), h).empty() && *w >= 16 && *h >= 16 && *w <= 8192 && *h <= 8192;
+  if (!ok) return "--size: expected WIDTHxHEIGHT in pixels (16 to 8192 each), got '" + std::string(v) + "'";
+  o.width = static_cast<int>(*w);
+  o.height = static_cast<int>(*h);
+  return "";
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--help", "", "show this help and exit", [](Options& o, std::string_view) { o.help = true; return std::string(); }},
@@ -52,6 +64,8 @@ const std::vector<Flag>& Flags() {
        }},
       {"--screenshot", "FILE.png", "render the last frame off-screen to a PNG (no display needed)",
        [](Options& o, std::string_view v) { o.screenshot = std::string(v); return std::string(); }},
+      {"--size", "WxH", "the window's size, and the screen a headless run and its screenshot have (default 1280x720)",
+       [](Options& o, std::string_view v) { return ParseSize(v, o); }},
       {"--input", "FILE", "replay an input timeline (times in real seconds since the run began)",
        [](Options& o, std::string_view v) { o.inputFile = std::string(v); return std::string(); }},
       {"--trace", "NAME", "per physics step, one CSV line t,name,x,y,z,vx,vy,vz for that object (repeatable)",

@@ -22,6 +22,8 @@ struct Options {
   std::string level;                 // not empty: the level the play scene loads (implies --scene PlayLevel)
   std::int64_t seconds = 900;        // bound on simulated seconds of a play-scene run
   std::filesystem::path screenshot;  // render the last frame to this PNG
+  int width = 1280;                  // --size: the window, the headless screen and the screenshot
+  int height = 720;
   std::filesystem::path inputFile;   // an input timeline to replay
   std::vector<std::string> trace;    // object names traced per physics step
   std::filesystem::path traceOut;    // empty: standard output

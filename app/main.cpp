@@ -34,12 +34,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "game/FeedbackContentRules.h"
 #include "game/GameContentRules.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
 #include "game/LevelOutcome.h"
+#include "game/PauseMenu.h"
 #include "game/PlayerData.h"
 #include "game/ProgressRecorder.h"
 #include "game/SceneNames.h"
@@ -68,15 +70,29 @@ int Fail(const std::string& line, int code) {
   return code;
 }
 
+// The content an installed binary carries (<prefix>/bin/jibstack with <prefix>/share/jibstack/content)
+// comes first, so an installed game never plays a build tree's content; then the build tree's.
 fs::path DefaultContentDir(const char* argv0) {
   const fs::path built = JIB_DEFAULT_CONTENT_DIR;
-  if (fs::is_directory(built)) return built;
   std::error_code ec;
-  const fs::path exe = fs::canonical(fs::path(argv0), ec);
-  for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
-    if (!ec && fs::is_directory(candidate)) return candidate;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::canonical(fs::path(argv0), ec);
+  if (!ec) {
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "jibstack" / "content";
+    if (fs::is_directory(installed)) return installed;
+  }
+  if (fs::is_directory(built)) return built;
+  if (!ec)
+    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+      if (fs::is_directory(candidate)) return candidate;
   return built;
 }
+
+// Remembers that this player has had the controls help on screen: it opens by itself only on the
+// first launch. A key of our own, apart from every progress key.
+constexpr const char* kHelpSeenKey = "jibstack.settings.helpSeen";
+// The window's icon among the content's pictures (made from the launcher icon's SVG at build).
+constexpr const char* kWindowIcon = "Icons/jibstack";
 
 int DumpPrefs(const fs::path& path) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -288,6 +304,8 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     host::Runtime runtime;
+    // A headless run lays its screens out, projects its markers and takes its picture at one size.
+    if (!window) host::Screen::SetSize(opt.width, opt.height);
     const std::shared_ptr<PlatformEventSender> sender =
         InstallPlatformServices(runtime, opt, prefsPath.parent_path());
     MenuServices menuServices(runtime, userData, adRecords);
@@ -327,7 +345,11 @@ int main(int argc, char** argv) {
     if (window) {
       host::WindowOptions w;
       w.maxFrames = opt.frames.value_or(0);
-      w.showHelp = true;
+      w.width = opt.width;
+      w.height = opt.height;
+      w.iconPicture = kWindowIcon;
+      w.showHelp = !host::Prefs().HasKey(kHelpSeenKey);
+      bool helpRemembered = !w.showHelp;
       bool menuTimed = false;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
         Tavrel::Lumbrix::DesktopWebView::PumpEvents();
@@ -338,10 +360,18 @@ int main(int argc, char** argv) {
         }
         if (autopilot) autopilot->Step();
         if (run && !run->Step()) c.quit = true;
-        // The play screen fades its control sticks with the opacity of its "ControlSticks" group.
+        if (c.helpDrawn && !helpRemembered) {
+          helpRemembered = true;
+          host::Prefs().SetInt(kHelpSeenKey, 1);
+        }
+        // Only the play scenes have control sticks: an object "ControlSticks" whose group's
+        // opacity they take (the play screen fades them when a level ends). The pause screen
+        // puts them away.
         const host::Object* sticks = c.runtime.Find("ControlSticks");
         const host::CanvasGroup* group = sticks ? sticks->GetComponent<host::CanvasGroup>() : nullptr;
-        c.sticksOpacity = group ? group->alpha : 1.0f;
+        const PauseMenu* pause = c.runtime.FindObjectOfType<PauseMenu>();
+        c.onScreenSticks = sticks != nullptr;
+        c.sticksOpacity = pause && pause->paused ? 0.0f : group ? group->alpha : 1.0f;
         timeline.Apply(c.runtime, c.runtime.time().realtimeSinceStartup + c.realDeltaTime);
       });
     } else {
@@ -383,7 +413,8 @@ int main(int argc, char** argv) {
       PrintLevelReport(runtime, runtime.FindObjectOfType<LevelController>(),
                        window ? static_cast<std::int64_t>(runtime.time().frameCount) : playedFrames);
     }
-    if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime, opt.screenshot, 1280, 720)) code = 1;
+    if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime, opt.screenshot, opt.width, opt.height))
+      code = 1;
   }
   if (traceOut != stdout) std::fclose(traceOut);
   ResetGameState();

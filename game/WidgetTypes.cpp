@@ -1,5 +1,5 @@
 // Component types of the play screen's and the menu's widgets: fader, timer, countdown, hold
-// timers, HUD readouts, level buttons, auto-scroll, label slide and the grab button.
+// timers, HUD readouts, level buttons, auto-scroll, label slide, the grab button and the pause menu.
 #include "engine/core/TypeInfo.h"
 #include "game/AutoScroll.h"
 #include "game/BonusTimeSlider.h"
@@ -9,6 +9,7 @@
 #include "game/HoldTimerUI.h"
 #include "game/HudReadouts.h"
 #include "game/LevelButton.h"
+#include "game/PauseMenu.h"
 #include "game/TimeBarController.h"
 #include "game/TimerCountdown.h"
 
@@ -24,4 +25,5 @@ void RegisterWidgetTypes() {
   host::RegisterType<ConnectButtonUI>();
   host::RegisterType<TimeLeftLabel>();
   host::RegisterType<JobPayLabel>();
+  host::RegisterType<PauseMenu>();
 }

@@ -14,7 +14,7 @@ constexpr std::string_view kKeyNames[] = {
     "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
     "PageUp", "PageDown", "Home", "End", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
-    "F11", "F12"};
+    "F11", "F12", "GamepadStart"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
 
@@ -32,11 +32,18 @@ void InputState::SetAxis(std::string_view axis, float value) {
 
 void InputState::QueueKeyDown(Key k) { queued_.push_back({k, true}); }
 void InputState::QueueKeyUp(Key k) { queued_.push_back({k, false}); }
+void InputState::QueueFocus(bool focused) { queued_.push_back({Key::Count, focused, true}); }
 
 void InputState::BeginFrame() {
   down_.fill(false);
   up_.fill(false);
+  focusLost_ = false;
   for (const Event& e : queued_) {
+    if (e.focus) {
+      if (focused_ && !e.down) focusLost_ = true;
+      focused_ = e.down;
+      continue;
+    }
     const std::size_t i = Index(e.key);
     if (e.down) {
       if (!held_[i]) down_[i] = true;
@@ -55,6 +62,8 @@ void InputState::Clear() {
   held_.fill(false);
   down_.fill(false);
   up_.fill(false);
+  focused_ = true;
+  focusLost_ = false;
 }
 
 float InputState::GetAxis(std::string_view axis) const {
@@ -68,6 +77,7 @@ float GetAxis(std::string_view axis) { return RT().input().GetAxis(axis); }
 bool GetKey(Key k) { return RT().input().GetKey(k); }
 bool GetKeyDown(Key k) { return RT().input().GetKeyDown(k); }
 bool GetKeyUp(Key k) { return RT().input().GetKeyUp(k); }
+bool FocusLost() { return RT().input().focusLost(); }
 }  // namespace Input
 
 }  // namespace host

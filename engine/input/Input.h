@@ -20,6 +20,7 @@ enum class Key : std::uint8_t {
   LeftArrow, RightArrow, UpArrow, DownArrow,
   LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
   PageUp, PageDown, Home, End, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  GamepadStart,  // a gamepad's Start (menu) button, any pad
   Count
 };
 
@@ -33,6 +34,8 @@ class InputState {
   void SetAxis(std::string_view axis, float value);  // clamped to -1..1
   void QueueKeyDown(Key k);
   void QueueKeyUp(Key k);
+  // The application gained or lost the player's attention (window focus, sent to the background).
+  void QueueFocus(bool focused);
   // Latches queued key events into this frame's edges. Called by the frame loop.
   void BeginFrame();
   void Clear();
@@ -42,6 +45,9 @@ class InputState {
   bool GetKey(Key k) const { return held_[Index(k)]; }
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }
   bool GetKeyUp(Key k) const { return up_[Index(k)]; }
+  bool hasFocus() const { return focused_; }
+  // The focus went in this frame (edges latched like keys).
+  bool focusLost() const { return focusLost_; }
 
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
@@ -49,12 +55,15 @@ class InputState {
   struct Event {
     Key key;
     bool down;
+    bool focus = false;  // a focus change (down: gained) rather than a key
   };
   std::unordered_map<std::string, float> axes_;
   std::vector<Event> queued_;
   std::array<bool, kKeys> held_{};
   std::array<bool, kKeys> down_{};
   std::array<bool, kKeys> up_{};
+  bool focused_ = true;
+  bool focusLost_ = false;
 };
 
 // The current runtime's input, for components.
@@ -63,6 +72,8 @@ float GetAxis(std::string_view axis);
 bool GetKey(Key k);
 bool GetKeyDown(Key k);
 bool GetKeyUp(Key k);
+// The application lost focus this frame.
+bool FocusLost();
 }  // namespace Input
 
 }  // namespace host

@@ -35,7 +35,8 @@ const std::vector<std::string>& InputDevices::ControlsHelp() {
       "Trolley out / in: Up / Down or I / K",
       "Hook up / down: PageUp / PageDown or Q / E",
       "Gamepad: left stick slews and runs the trolley, right stick hoists",
-      "Touch or mouse: drag the sticks in the lower corners",
+      "Touch or mouse: drag in the lower corners (on-screen sticks)",
+      "Escape or Start: pause",
       "F1 this help, F3 frame rate, F11 full screen",
   };
   return lines;
@@ -87,6 +88,17 @@ void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
       log::Info("Gamepad disconnected");
       return;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (e.cbutton.button != SDL_CONTROLLER_BUTTON_START) return;
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      bool& held = held_[static_cast<std::size_t>(Key::GamepadStart)];
+      if (held == down) return;
+      held = down;
+      if (down) input.QueueKeyDown(Key::GamepadStart);
+      else input.QueueKeyUp(Key::GamepadStart);
+      return;
+    }
     case SDL_CONTROLLERAXISMOTION: {
       Pad& pad = pads_[e.caxis.which];
       const float v = StickValue(e.caxis.value);
@@ -117,14 +129,17 @@ bool InputDevices::PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, co
     ui->PointerDown(uiId, pixels);
     return true;
   }
-  if (sticksOn_ && sticks_.PointerDown(stickId, pixels)) return false;
+  if (sticksOn_ && sticks_.PointerDown(stickId, pixels)) {
+    sticksRevealed_ = true;
+    return false;
+  }
   if (!ui) return false;
   ui->PointerDown(uiId, pixels);  // on nothing: the UI still tracks it (a drag may begin on nothing)
   return true;
 }
 
 void InputDevices::HandlePointer(const SDL_Event& e) {
-  sticks_.Layout(Screen::width(), Screen::height());
+  LayoutSticks(Screen::width(), Screen::height());
   EventSystem* ui = CurrentEventSystem();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -163,6 +178,7 @@ void InputDevices::HandlePointer(const SDL_Event& e) {
       const VirtualSticks::PointerId id = e.tfinger.fingerId == kMousePointer ? kMousePointer + 1 : e.tfinger.fingerId;
       const auto onUi = uiFingers_.find(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
+        sticksRevealed_ = true;  // a touch screen: the sticks are how this player drives
         if (sticks_.Holds(id) || onUi != uiFingers_.end()) return;
         int uiId = 0;  // the lowest id no finger on the UI has
         while (std::any_of(uiFingers_.begin(), uiFingers_.end(), [&](const auto& f) { return f.second == uiId; })) ++uiId;
@@ -225,6 +241,13 @@ void InputDevices::ReleaseAll(InputState& input) {
   if (EventSystem* ui = CurrentEventSystem()) ui->CancelAll();
   mouseOnUi_ = false;
   uiFingers_.clear();
+}
+
+void InputDevices::LayoutSticks(int width, int height) {
+  if (width == laidOutWidth_ && height == laidOutHeight_) return;
+  laidOutWidth_ = width;
+  laidOutHeight_ = height;
+  sticks_.Layout(width, height);
 }
 
 void InputDevices::SetOnScreenSticks(bool on) {

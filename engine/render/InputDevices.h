@@ -13,7 +13,7 @@
 // W and R stay free (the game's developer keys). While either Alt key is held the letter keys
 // drive no axis, so the developer chords (left Alt with C, U, M, A, B) never move the crane;
 // the arrows and page keys still do. Gamepad values are passed raw (the game applies its own
-// deadzones). Pads may come and go at any time.
+// deadzones). Pads may come and go at any time; a pad's Start button is the key GamepadStart.
 //
 // Mouse and touch also drive the UI: they are fed to the current runtime's EventSystem in screen
 // pixels from the bottom-left (the left button and each finger as a pointer, the wheel as scroll
@@ -21,6 +21,10 @@
 // stick, so buttons in the stick corners work; any other press that takes a stick stays with the
 // stick until it is released, and the UI never hears of it. Touch-emulated mouse events and
 // mouse-emulated touch events are ignored, so one contact is never two pointers.
+//
+// The sticks are drawn only once this player has shown they drive by touch: a finger on the
+// screen, or a mouse press that took a stick (a press in a lower corner where no UI is). A
+// keyboard or gamepad player never sees them; the press that reveals them already drives.
 
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>
@@ -59,6 +63,11 @@ class InputDevices {
   void SetOnScreenSticks(bool on);
   bool onScreenSticks() const { return sticksOn_; }
   const VirtualSticks& sticks() const { return sticks_; }
+  // True once a touch or a stick press has been seen (see above); from then on they are drawn.
+  bool sticksRevealed() const { return sticksRevealed_; }
+  void RevealSticks() { sticksRevealed_ = true; }
+  // Lays the sticks out for a screen of this many pixels when that size changed; call every frame.
+  void LayoutSticks(int width, int height);
   // Drawable pixels per window unit (high-DPI displays report mouse positions in window units).
   void SetPointerScale(const Vec2& scale) { pointerScale_ = scale; }
 
@@ -84,6 +93,8 @@ class InputDevices {
   std::map<SDL_JoystickID, Pad> pads_;
   VirtualSticks sticks_;
   bool sticksOn_ = true;
+  bool sticksRevealed_ = false;
+  int laidOutWidth_ = 0, laidOutHeight_ = 0;
   Vec2 pointerScale_{1.0f, 1.0f};
   Vec2 mousePixels_{0.0f};  // last known mouse position, where wheel steps scroll
   bool mouseOnUi_ = false;                 // the left button's press went to the UI

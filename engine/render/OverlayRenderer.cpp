@@ -3,10 +3,12 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/OverlayPlacement.h"
 #include "engine/render/VirtualSticks.h"
 
 #if __has_include(<imgui.h>)
@@ -42,6 +44,20 @@ class ContextScope {
 
 // The font is baked this large and scaled down for smaller text, so big labels stay sharp.
 constexpr float kFontBakePixels = 32.0f;
+
+// Where each panel looks for room, in turn: the help first in the open middle band of the play
+// screen, the read-out along the edges.
+constexpr ScreenAnchor kHelpPlaces[] = {ScreenAnchor::BottomCentre, ScreenAnchor::MiddleLeft, ScreenAnchor::MiddleRight,
+                                        ScreenAnchor::Centre, ScreenAnchor::TopCentre};
+constexpr ScreenAnchor kFrameRatePlaces[] = {ScreenAnchor::BottomCentre, ScreenAnchor::TopCentre, ScreenAnchor::BottomLeft,
+                                             ScreenAnchor::BottomRight, ScreenAnchor::TopLeft, ScreenAnchor::TopRight};
+constexpr float kPlaceMargin = 12.0f;  // pixels from the screen's edges
+
+// Text grows with the window, as the canvases scaled to 1280 x 720 do.
+float TextPixels(float atReference, int width, int height) {
+  const float scale = std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+  return std::clamp(atReference * scale, 12.0f, 2.0f * atReference);
+}
 
 }  // namespace
 
@@ -114,6 +130,7 @@ void OverlayRenderer::BeginFrame(int width, int height, float dt) {
   }
   if (dt > 0.0f) io.DeltaTime = dt;
   pixelsPerUnit_ = io.DisplayFramebufferScale.x > 0.0f ? io.DisplayFramebufferScale.x : 1.0f;
+  width_ = width;
   height_ = height;
   ImGui::NewFrame();
   inFrame_ = true;
@@ -155,33 +172,50 @@ void OverlayRenderer::DrawSticks(const VirtualSticks& sticks, float opacity) {
   }
 }
 
-void OverlayRenderer::DrawHelp(const std::vector<std::string>& lines) {
-  if (!context_ || !inFrame_) return;
+std::optional<Rect> OverlayRenderer::DrawHelp(const std::vector<std::string>& lines, const std::vector<Rect>& covered) {
+  if (!context_ || !inFrame_ || lines.empty()) return std::nullopt;
   ContextScope scope(context_);
-  ImGui::SetNextWindowPos(ImVec2(12, 12), ImGuiCond_Always);
-  ImGui::SetNextWindowBgAlpha(0.6f);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
-                                 ImGuiWindowFlags_NoNav;
-  if (ImGui::Begin("Controls", nullptr, flags)) {
-    ImGui::SetWindowFontScale(18.0f / kFontBakePixels);
-    for (const std::string& line : lines) ImGui::TextUnformatted(line.c_str());
+  const float s = pixelsPerUnit_;
+  const float textPx = TextPixels(18.0f, width_, height_);
+  const float pad = 0.5f * textPx, spacing = 0.25f * textPx;
+  ImFont* font = ImGui::GetFont();
+  float widest = 0.0f;
+  for (const std::string& line : lines) widest = std::max(widest, font->CalcTextSizeA(textPx, 1e5f, 0.0f, line.c_str()).x);
+  const float lineHeight = font->CalcTextSizeA(textPx, 1e5f, 0.0f, "Ag").y;
+  const Vec2 size(widest + 2.0f * pad, static_cast<float>(lines.size()) * (lineHeight + spacing) - spacing + 2.0f * pad);
+  const std::optional<Rect> place = PlacePanel(size, Vec2(static_cast<float>(width_), static_cast<float>(height_)),
+                                               covered, kHelpPlaces, kPlaceMargin);
+  if (!place) return std::nullopt;
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const ImVec2 topLeft(place->xMin() / s, (static_cast<float>(height_) - place->yMax()) / s);
+  list->AddRectFilled(topLeft, ImVec2(topLeft.x + size.x / s, topLeft.y + size.y / s), IM_COL32(12, 14, 18, 170), 6.0f / s);
+  float y = topLeft.y + pad / s;
+  for (const std::string& line : lines) {
+    list->AddText(font, textPx / s, ImVec2(topLeft.x + pad / s, y), IM_COL32(255, 255, 255, 235), line.c_str());
+    y += (lineHeight + spacing) / s;
   }
-  ImGui::End();
+  return place;
 }
 
-void OverlayRenderer::DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts) {
-  if (!context_ || !inFrame_) return;
+std::optional<Rect> OverlayRenderer::DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts,
+                                    const std::vector<Rect>& covered) {
+  if (!context_ || !inFrame_) return std::nullopt;
   ContextScope scope(context_);
   char text[96];
   std::snprintf(text, sizeof text, "%.0f fps  %d boxes  %d lines  %d sprites", static_cast<double>(framesPerSecond),
                 counts.boxes, counts.lines, counts.sprites);
-  const float size = 16.0f;
-  const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 10000.0f, 0.0f, text);
-  const ImVec2 pos(ImGui::GetIO().DisplaySize.x - extent.x - 10.0f, 8.0f);
+  const float s = pixelsPerUnit_;
+  const float textPx = TextPixels(16.0f, width_, height_);
+  const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(textPx, 1e5f, 0.0f, text);
+  const Vec2 size(extent.x + 8.0f, extent.y + 4.0f);
+  const std::optional<Rect> place = PlacePanel(size, Vec2(static_cast<float>(width_), static_cast<float>(height_)),
+                                               covered, kFrameRatePlaces, kPlaceMargin);
+  if (!place) return std::nullopt;
+  const ImVec2 topLeft(place->xMin() / s, (static_cast<float>(height_) - place->yMax()) / s);
   ImDrawList* list = ImGui::GetForegroundDrawList();
-  list->AddRectFilled(ImVec2(pos.x - 4, pos.y - 2), ImVec2(pos.x + extent.x + 4, pos.y + extent.y + 2), IM_COL32(0, 0, 0, 140));
-  list->AddText(ImGui::GetFont(), size, pos, IM_COL32(255, 255, 255, 255), text);
+  list->AddRectFilled(topLeft, ImVec2(topLeft.x + size.x / s, topLeft.y + size.y / s), IM_COL32(0, 0, 0, 140));
+  list->AddText(ImGui::GetFont(), textPx / s, ImVec2(topLeft.x + 4.0f / s, topLeft.y + 2.0f / s), IM_COL32(255, 255, 255, 255), text);
+  return place;
 }
 
 void OverlayRenderer::EndFrame() {
@@ -208,8 +242,10 @@ void OverlayRenderer::ProcessEvent(const SDL_Event&) {}
 void OverlayRenderer::BeginFrame(int, int height, float) { height_ = height; }
 void OverlayRenderer::DrawQueued() { Overlay::Clear(); }
 void OverlayRenderer::DrawSticks(const VirtualSticks&, float) {}
-void OverlayRenderer::DrawHelp(const std::vector<std::string>&) {}
-void OverlayRenderer::DrawFrameRate(float, const SceneRenderer::Counts&) {}
+std::optional<Rect> OverlayRenderer::DrawHelp(const std::vector<std::string>&, const std::vector<Rect>&) { return std::nullopt; }
+std::optional<Rect> OverlayRenderer::DrawFrameRate(float, const SceneRenderer::Counts&, const std::vector<Rect>&) {
+  return std::nullopt;
+}
 void OverlayRenderer::EndFrame() {}
 
 #endif

@@ -6,10 +6,12 @@
 // A build without Dear ImGui on its include path still links: available() is false and every
 // call draws nothing (the scene is still drawn).
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Rect.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -39,8 +41,11 @@ class OverlayRenderer {
   // Draws and empties the Overlay queue.
   void DrawQueued();
   void DrawSticks(const VirtualSticks& sticks, float opacity = 1.0f);
-  void DrawHelp(const std::vector<std::string>& lines);
-  void DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts);
+  // The controls help and the frame-rate read-out each take the first place that overlaps none
+  // of `covered` (screen pixels from the bottom-left; see OverlayPlacement.h) and are left out
+  // when there is none. The place taken, when drawn.
+  std::optional<Rect> DrawHelp(const std::vector<std::string>& lines, const std::vector<Rect>& covered);
+  std::optional<Rect> DrawFrameRate(float framesPerSecond, const SceneRenderer::Counts& counts, const std::vector<Rect>& covered);
   // Renders everything since BeginFrame into the bound framebuffer.
   void EndFrame();
 
@@ -50,7 +55,7 @@ class OverlayRenderer {
   ImGuiContext* context_ = nullptr;
   SDL_Window* window_ = nullptr;
   bool inFrame_ = false;
-  int height_ = 0;          // framebuffer pixels, for flipping y
+  int width_ = 0, height_ = 0;  // framebuffer pixels; height for flipping y
   float pixelsPerUnit_ = 1.0f;  // framebuffer pixels per ImGui unit (high-DPI windows)
 };
 

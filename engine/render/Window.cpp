@@ -5,11 +5,15 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/GlWindow.h"
+#include "engine/content/Resources.h"
 #include "engine/render/InputDevices.h"
+#include "engine/render/OverlayPlacement.h"
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
@@ -56,6 +60,28 @@ class FrameRate {
   float average_ = 0.0f;
 };
 
+// The window's icon from a picture of the content folder (the desktop's launcher has its own).
+void SetIcon(SDL_Window* window, const std::string& picture) {
+  if (picture.empty()) return;
+  const AssetRef<Picture> icon = Resources::LoadPicture(picture);
+  if (!icon || icon->width <= 0 || icon->height <= 0) {
+    log::Warning("The window icon '{}' could not be loaded; the window has the desktop's default icon", picture);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()), icon->width,
+                                                            icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
+}
+
+// A touch screen (not a touchpad) means the player drives by touch from the first frame.
+bool HasTouchScreen() {
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+    if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+  return false;
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options, Runtime& runtime, const std::function<void(WindowControl&)>& perFrame) {
@@ -68,6 +94,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   settings.height = std::max(options.height, 1);
   settings.fullscreen = options.fullscreen;
   if (!window.Open(settings)) return 1;
+  SetIcon(window.window(), options.iconPicture);
   log::Info("Window {} x {} on the {} video driver, OpenGL {}", settings.width, settings.height,
             SDL_GetCurrentVideoDriver(), window.Describe());
 
@@ -82,6 +109,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   if (!overlay.Init(window.window(), window.context())) log::Warning("Running without the overlay");
 
   InputDevices devices;
+  if (HasTouchScreen()) devices.RevealSticks();
+  std::vector<Rect> covered;  // what the overlay's panels keep clear of, this frame
   WindowControl control{runtime};
   control.showHelp = options.showHelp;
   control.showFrameRate = options.showFrameRate;
@@ -99,6 +128,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     int width = 0, height = 0;
     window.DrawableSize(width, height);
     if (width > 0 && height > 0 && (width != Screen::width() || height != Screen::height())) Screen::SetSize(width, height);
+    if (width > 0 && height > 0) devices.LayoutSticks(width, height);
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window.window(), &windowWidth, &windowHeight);
     if (windowWidth > 0 && windowHeight > 0)
@@ -111,7 +141,15 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     while (SDL_PollEvent(&e)) {
       overlay.ProcessEvent(e);
       if (e.type == SDL_QUIT) control.quit = true;
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) devices.ReleaseAll(runtime.input());
+      const bool lost = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                        e.type == SDL_APP_WILLENTERBACKGROUND;
+      const bool gained = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ||
+                          e.type == SDL_APP_DIDENTERFOREGROUND;
+      if (lost) {
+        devices.ReleaseAll(runtime.input());
+        runtime.input().QueueFocus(false);
+      }
+      if (gained) runtime.input().QueueFocus(true);
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         switch (e.key.keysym.sym) {
           case SDLK_F11:
@@ -146,9 +184,20 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     ui.Draw(width, height);
     overlay.BeginFrame(width, height, control.realDeltaTime);
     overlay.DrawQueued();
-    if (sticksShown) overlay.DrawSticks(devices.sticks(), std::clamp(control.sticksOpacity, 0.0f, 1.0f));
-    if (control.showHelp) overlay.DrawHelp(InputDevices::ControlsHelp());
-    if (control.showFrameRate) overlay.DrawFrameRate(rate.perSecond(), scene.lastCounts());
+    const bool sticksDrawn = sticksShown && devices.sticksRevealed();
+    if (sticksDrawn) overlay.DrawSticks(devices.sticks(), std::clamp(control.sticksOpacity, 0.0f, 1.0f));
+    control.helpDrawn = false;
+    if (control.showHelp || control.showFrameRate) {
+      covered.clear();
+      CollectVisibleUi(covered);
+      if (sticksDrawn) CollectSticks(devices.sticks(), covered);
+      if (control.showHelp) {
+        const std::optional<Rect> help = overlay.DrawHelp(InputDevices::ControlsHelp(), covered);
+        control.helpDrawn = help.has_value();
+        if (help) covered.push_back(*help);
+      }
+      if (control.showFrameRate) overlay.DrawFrameRate(rate.perSecond(), scene.lastCounts(), covered);
+    }
     overlay.EndFrame();
     SDL_GL_SwapWindow(window.window());
     drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / ticksPerSecond;

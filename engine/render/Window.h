@@ -12,6 +12,7 @@ class Runtime;
 
 struct WindowOptions {
   std::string title = "Jibstack";
+  std::string iconPicture;  // a picture resource of the content folder for the window's icon; empty: none
   int width = 1280;  // 16:9 landscape by default
   int height = 720;
   bool fullscreen = false;  // desktop full screen at start; F11 toggles
@@ -19,7 +20,7 @@ struct WindowOptions {
   int maxFramesPerSecond = 120;
   bool showHelp = false;       // the controls panel; F1 toggles
   bool showFrameRate = false;  // F3 toggles
-  bool onScreenSticks = true;  // the touch/mouse sticks in the lower corners
+  bool onScreenSticks = true;  // the touch/mouse sticks in the lower corners (drawn once touch is seen)
   // The longest real frame time handed to the runtime: a stall (a dragged window, a debugger)
   // must not arrive as one huge step.
   float maxFrameSeconds = 0.25f;
@@ -32,8 +33,12 @@ struct WindowControl {
   Runtime& runtime;
   std::int64_t frame = 0;       // frames run before this one
   float realDeltaTime = 0.0f;   // the real time this frame will be ticked with
+  // The help and the read-out are wanted; each is drawn only where it covers no visible UI (see
+  // OverlayPlacement.h), so a panel over the screen hides them.
   bool showHelp = false;
   bool showFrameRate = false;
+  bool helpDrawn = false;  // the help was on screen in the last frame drawn (set by the window)
+  // The scene offers the on-screen sticks (false: they are neither drawn nor take presses).
   bool onScreenSticks = true;
   // How solid the sticks are drawn, 0..1; under 0.05 they are gone and take no touches (the play
   // screen fades them out when a level ends). Set by perFrame for the next frame.
@@ -42,7 +47,9 @@ struct WindowControl {
 };
 
 // Opens the window and runs until it is closed, control.quit is set or maxFrames have run.
-// Each frame: SDL events (keys queued into the runtime's input, devices read) -> the axes
+// Each frame: SDL events (keys queued into the runtime's input, devices read; focus changes and
+// going to the background queued as focus lost/gained) -> the sticks laid out for the drawable
+// size -> the axes
 // "Yaw", "Trolley", "Pulley" written -> perFrame(control) (it may overwrite axes, e.g. a replayed
 // input timeline) -> runtime.Tick(real frame time) -> the scene from Camera::Foremost() and the
 // overlay drawn -> swap. Screen follows the drawable size.
