@@ -53,6 +53,7 @@ void Selectable::OnEnable() { UpdateLook(true); }
 void Selectable::OnDisable() {
   pointerInside_ = false;
   pointerDown_ = false;
+  DimContent(false);
   // Back to the authored look while not in use.
   if (Graphic* g = targetGraphic.get()) {
     if (transition == Transition::ColorTint) g->SetTint(Color());
@@ -71,9 +72,12 @@ void Selectable::UpdateLook(bool force) {
   shown_ = s;
   lookApplied_ = true;
   Graphic* g = targetGraphic.get();
+  DimContent(s == State::Disabled && DimsContentWhenDisabled());
   if (!g) return;
   switch (transition) {
-    case Transition::None: break;
+    case Transition::None:
+      if (DimsContentWhenDisabled()) g->SetTint(s == State::Disabled ? Color(1.0f, 1.0f, 1.0f, disabledColor.a) : Color());
+      break;
     case Transition::ColorTint: {
       const Color& c = s == State::Disabled      ? disabledColor
                        : s == State::Pressed     ? pressedColor
@@ -91,7 +95,20 @@ void Selectable::UpdateLook(bool force) {
                                                      : kNone;
         img->SetOverrideSprite(sp);
       }
+      if (DimsContentWhenDisabled() && !disabledSprite.picture)
+        g->SetTint(s == State::Disabled ? Color(1.0f, 1.0f, 1.0f, disabledColor.a) : Color());
       break;
+  }
+}
+
+void Selectable::DimContent(bool dim) {
+  if (dim == contentDimmed_) return;
+  contentDimmed_ = dim;
+  const Color tint = dim ? Color(1.0f, 1.0f, 1.0f, disabledColor.a) : Color();
+  for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>(true)) {
+    if (g == targetGraphic.get()) continue;
+    if (&g->gameObject() != &gameObject() && g->gameObject().GetComponent<Selectable>()) continue;  // a nested widget's
+    g->SetTint(tint);
   }
 }
 

@@ -7,6 +7,12 @@
 // States: Disabled when it cannot be used, else Pressed while a pointer that went down on it is
 // over it, Highlighted while a pointer is over it, else Normal. The look follows the state at
 // once on pointer events and once a frame (LateUpdate) for changes of interactable.
+//
+// A widget that dims its content when disabled (Button does) also draws every other graphic
+// under it (its label, its icon) at disabledColor's alpha while it cannot be used, and its
+// target at that alpha too when its transition would not show the state (None, or SpriteSwap
+// without a disabled sprite): a dead button looks dead whatever its colours. Graphics that are
+// a nested widget's own are left to that widget.
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
@@ -66,12 +72,16 @@ class Selectable : public Component,
  protected:
   // Applies the transition for the current state (when it changed, or always when forced).
   void UpdateLook(bool force = false);
+  // True for widgets whose content dims with them when disabled (see the header comment).
+  virtual bool DimsContentWhenDisabled() const { return false; }
 
  private:
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   State shown_ = State::Normal;
   bool lookApplied_ = false;
+  bool contentDimmed_ = false;
+  void DimContent(bool dim);
 };
 
 EnumInfo HostEnumInfo(Selectable::Transition*);

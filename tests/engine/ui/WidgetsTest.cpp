@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiLayerTypes.h"
@@ -136,6 +137,42 @@ TEST_F(WidgetsTest, ButtonSpriteSwapShowsItsState) {
   b->interactable = true;
   Tick();
   EXPECT_EQ(img->activeSprite(), normal);
+}
+
+TEST_F(WidgetsTest, ADisabledButtonLooksDisabledWhateverItsTransition) {
+  // transition    the target's alpha when disabled (authored colours are opaque)
+  struct Case {
+    host::Selectable::Transition transition;
+    float targetAlpha;
+  };
+  const Case cases[] = {
+      {host::Selectable::Transition::ColorTint, 0.5f},   // disabledColor
+      {host::Selectable::Transition::None, 0.5f},        // dimmed all the same
+      {host::Selectable::Transition::SpriteSwap, 0.5f},  // no disabled sprite to show the state
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.transition));
+    host::Button* b = MakeButton("Next", canvas, Vec2(160.0f, 50.0f));
+    b->transition = c.transition;
+    auto* label = MakeWidget<host::Text>("Label", b, Vec2(160.0f, 50.0f));
+    label->text = "Next";
+    host::Toggle* nested = MakeWidget<host::Image>("Option", b, Vec2(20.0f))->gameObject().AddComponent<host::Toggle>();
+    nested->transition = host::Selectable::Transition::None;
+    Tick();
+    EXPECT_FLOAT_EQ(label->DrawColor().a, 1.0f);
+
+    b->interactable = false;
+    Tick();
+    EXPECT_FLOAT_EQ(b->targetGraphic->DrawColor().a, c.targetAlpha);
+    EXPECT_FLOAT_EQ(label->DrawColor().a, b->disabledColor.a) << "the label dims with its button";
+    EXPECT_FLOAT_EQ(nested->targetGraphic->DrawColor().a, 1.0f) << "a nested widget shows its own state";
+
+    b->interactable = true;
+    Tick();
+    EXPECT_FLOAT_EQ(b->targetGraphic->DrawColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(label->DrawColor().a, 1.0f) << "and comes back when it can be used again";
+    rt().DestroyImmediate(&b->gameObject());
+  }
 }
 
 TEST_F(WidgetsTest, ToggleFlipsOnClickAndReportsChanges) {
