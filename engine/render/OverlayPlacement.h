@@ -18,6 +18,13 @@ class VirtualSticks;
 
 enum class ScreenAnchor { TopLeft, TopCentre, TopRight, MiddleLeft, Centre, MiddleRight, BottomLeft, BottomCentre, BottomRight };
 
+// Where each panel looks for room, in turn: the help beside the play screen's middle, clear of the
+// loads on the ground and of the HUD's corners; the read-out along the edges.
+inline constexpr ScreenAnchor kHelpPlaces[] = {ScreenAnchor::MiddleLeft, ScreenAnchor::MiddleRight, ScreenAnchor::BottomCentre,
+                                               ScreenAnchor::Centre, ScreenAnchor::TopCentre};
+inline constexpr ScreenAnchor kFrameRatePlaces[] = {ScreenAnchor::BottomCentre, ScreenAnchor::TopCentre, ScreenAnchor::BottomLeft,
+                                                    ScreenAnchor::BottomRight, ScreenAnchor::TopLeft, ScreenAnchor::TopRight};
+
 // The rectangle of a panel of `size` at `anchor` of the screen, `margin` pixels in from its edges.
 Rect AnchoredRect(ScreenAnchor anchor, const Vec2& size, const Vec2& screen, float margin);
 

@@ -45,12 +45,6 @@ class ContextScope {
 // The font is baked this large and scaled down for smaller text, so big labels stay sharp.
 constexpr float kFontBakePixels = 32.0f;
 
-// Where each panel looks for room, in turn: the help first in the open middle band of the play
-// screen, the read-out along the edges.
-constexpr ScreenAnchor kHelpPlaces[] = {ScreenAnchor::BottomCentre, ScreenAnchor::MiddleLeft, ScreenAnchor::MiddleRight,
-                                        ScreenAnchor::Centre, ScreenAnchor::TopCentre};
-constexpr ScreenAnchor kFrameRatePlaces[] = {ScreenAnchor::BottomCentre, ScreenAnchor::TopCentre, ScreenAnchor::BottomLeft,
-                                             ScreenAnchor::BottomRight, ScreenAnchor::TopLeft, ScreenAnchor::TopRight};
 constexpr float kPlaceMargin = 12.0f;  // pixels from the screen's edges
 
 // Text grows with the window, as the canvases scaled to 1280 x 720 do.

@@ -17,9 +17,6 @@ namespace {
 
 // About the help's size at 1280 x 720.
 constexpr host::Vec2 kHelp(560, 190);
-constexpr host::ScreenAnchor kOrder[] = {host::ScreenAnchor::BottomCentre, host::ScreenAnchor::MiddleLeft,
-                                         host::ScreenAnchor::MiddleRight, host::ScreenAnchor::Centre,
-                                         host::ScreenAnchor::TopCentre};
 
 class OverlayPlacementOnThePlayScreen : public jibtest::PlaySceneTest {
  protected:
@@ -27,7 +24,7 @@ class OverlayPlacementOnThePlayScreen : public jibtest::PlaySceneTest {
     std::vector<host::Rect> covered;
     host::CollectVisibleUi(covered);
     return host::PlacePanel(kHelp, host::Vec2(static_cast<float>(host::Screen::width()), static_cast<float>(host::Screen::height())),
-                            covered, kOrder, 12.0f);
+                            covered, host::kHelpPlaces, 12.0f);
   }
   host::Rect ScreenRect(const char* name) {
     const host::Object* o = rt().Find(name);
