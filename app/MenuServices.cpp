@@ -8,8 +8,20 @@
 #include "kit/CurrentLudrin.h"
 #include "kit/EventManagerBase.h"
 #include "kit/ads/DynamicAdManager.h"
+#include "kit/ads/LumbrixLayerAd.h"
 #include "kit/badges/BadgeController.h"
 #include "kit/ui/LXBadgePopup.h"
+
+namespace {
+// Real seconds after a tray ad's picture has come before the tray slides in: the menu has faded in.
+constexpr float kTrayAdDelay = 0.5f;
+
+bool ATrayAdHasItsPicture(const Tavrel::Lumbrix::DynamicAdManager& ads) {
+  for (const host::Ref<Tavrel::Lumbrix::LumbrixLayerAd>& tray : ads.mainMenuAds)
+    if (tray && tray->loadedMainImage) return true;
+  return false;
+}
+}  // namespace
 
 MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::string adRecords)
     : runtime_(runtime), adRecords_(std::move(adRecords)) {
@@ -34,6 +46,7 @@ void MenuServices::Step() {
     menuFrames_ = 0;
     badgeTime_ = false;
     popupShown_ = false;
+    trayAdsShown_ = false;
   }
   ++menuFrames_;
   if (menuFrames_ < 2) return;  // the menu's views start in its first frame
@@ -53,6 +66,14 @@ void MenuServices::Step() {
     }
     Tavrel::Lumbrix::EventManagerBase::ReadyToShowBadges();
   }
+
+  // The tray ads come in once a record has brought one its picture (a tray without one stays hidden).
+  if (!trayAdsShown_)
+    if (Tavrel::Lumbrix::DynamicAdManager* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get();
+        ads && ATrayAdHasItsPicture(*ads)) {
+      trayAdsShown_ = true;
+      ads->ShowMainMenuAds(kTrayAdDelay);
+    }
 
   // The platform says once when badges may be shown; from then on, while the menu is open, the
   // queue is shown one badge at a time as badges come.

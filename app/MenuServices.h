@@ -5,7 +5,8 @@
 //   CurrentLudrin::ParseUserData at once; the first time the menu opens after that, the level
 //   chooser's LogIn reloads it under the player's keys and the ads hear of the sign-in.
 // - Ads: every time the menu opens, the ad records (--ads) go to the ad manager, one frame after
-//   the menu's views have started (they reset themselves when they start).
+//   the menu's views have started (they reset themselves when they start); once a tray ad has its
+//   picture (downloaded for its record), the manager shows the menu's tray ads.
 // - Badges: while the menu is open, queued badges are shown one at a time in the kit's pop-up,
 //   once the platform's flags say badges may be shown; the pop-up's continue control confirms the
 //   badge, and the next one follows.
@@ -33,6 +34,7 @@ class MenuServices {
   bool pendingLogIn_ = false;  // the menu has not yet been reloaded for the signed-in player
   double menuLoadedAt_ = -1.0; // sceneLoadTime of the menu the ads went to
   int menuFrames_ = 0;
-  bool popupShown_ = false;
-  bool badgeTime_ = false;     // the platform has let badges be shown in this menu    // the pop-up holds or held a badge this menu
+  bool popupShown_ = false;    // the pop-up holds or held a badge this menu
+  bool badgeTime_ = false;     // the platform has let badges be shown in this menu
+  bool trayAdsShown_ = false;  // the tray ads were brought in for this menu
 };

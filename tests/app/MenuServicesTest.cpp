@@ -13,8 +13,12 @@
 #include "game/JibstackDataSchema.h"
 #include "kit/EventManagerBase.h"
 #include "kit/ads/DynamicAdManager.h"
+#include "kit/ads/LXAdPopup.h"
+#include "kit/ads/LumbrixLayerAd.h"
+#include "kit/ui/SimplePanel.h"
 #include "kit/badges/BadgeController.h"
 #include "kit/ui/LXBadgePopup.h"
+#include "tests/support/PictureServer.h"
 #include "tests/support/PrefsFixture.h"
 #include "tests/support/GameFixture.h"
 
@@ -90,6 +94,51 @@ TEST_F(MenuServicesTest, AdRecordsReachTheAdManagerWhenTheMenuOpens) {
   auto* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get();
   ASSERT_NE(ads, nullptr);
   EXPECT_EQ(ads->adData.count("menu-tray"), 1u) << "the record was taken";
+}
+
+TEST_F(MenuServicesTest, TheTrayAdComesInOnceItsPictureHasArrivedAndATapEnlargesIt) {
+  adtest::PictureServer server;
+  server.Serve("/tray.png", adtest::MakePng(64, 32, 200, 90, 30));
+  server.Serve("/tray-large.png", adtest::MakePng(128, 64, 30, 90, 200));
+  const std::string records = R"([{"adid": "menu-tray", "Text": "Hard hats on", "SponsorURL": "https://example.com/hats",
+      "URL": ")" + server.Url("/tray.png") + R"(", "URL2": ")" + server.Url("/tray-large.png") + R"("}])";
+  ASSERT_TRUE(rt().LoadSceneNow("MainMenu"));
+  MenuServices services(rt(), "", records);
+  auto* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get();
+  ASSERT_NE(ads, nullptr);
+  ASSERT_EQ(ads->mainMenuAds.size(), 1u);
+  Tavrel::Lumbrix::LumbrixLayerAd& tray = *ads->mainMenuAds[0];
+  Frames(services, 3);
+  EXPECT_FALSE(tray.gameObject().activeSelf()) << "no picture yet: the tray stays off the menu";
+
+  bool in = false;
+  for (int i = 0; i < 600 && !in; ++i) {
+    Frames(services, 1);
+    in = tray.gameObject().activeInHierarchy() && tray.panel && tray.panel->showing;
+  }
+  ASSERT_TRUE(in) << "the tray slides in once the picture has come";
+  ASSERT_TRUE(tray.image && tray.image->texture);
+  EXPECT_EQ(tray.image->texture->width, 64);
+
+  Frames(services, 60);  // the tray has slid in
+  ASSERT_TRUE(host::EventSystem::Current().Click("Picture"));
+  Frames(services, 2);
+  ASSERT_TRUE(ads->adWindow && ads->adWindow->popupPanel);
+  EXPECT_TRUE(ads->adWindow->popupPanel->showing) << "a tap on the tray's picture opens the enlarged window";
+  for (int i = 0; i < 600 && !(ads->adWindow->zoomImage->texture && ads->adWindow->zoomImage->texture->width == 128); ++i)
+    Frames(services, 1);
+  ASSERT_TRUE(ads->adWindow->zoomImage->texture);
+  EXPECT_EQ(ads->adWindow->zoomImage->texture->width, 128) << "with the large picture";
+}
+
+TEST_F(MenuServicesTest, ATrayAdWhosePictureCannotBeHadStaysHidden) {
+  ASSERT_TRUE(rt().LoadSceneNow("MainMenu"));
+  // Nothing listens on port 9 of the loopback address.
+  MenuServices services(rt(), "", R"([{"adid": "menu-tray", "Text": "t", "SponsorURL": "", "URL": "http://127.0.0.1:9/x.png"}])");
+  auto* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get();
+  ASSERT_NE(ads, nullptr);
+  Frames(services, 240);
+  EXPECT_FALSE(ads->mainMenuAds[0]->gameObject().activeSelf());
 }
 
 }  // namespace

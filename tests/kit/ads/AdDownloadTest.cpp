@@ -15,7 +15,7 @@
 #include "kit/ui/SimplePanel.h"
 #include "kit/web/OpenURL.h"
 #include "tests/kit/ads/AdFixture.h"
-#include "tests/kit/ads/PictureServer.h"
+#include "tests/support/PictureServer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/kit/ads/PictureServer.h"
+#include "tests/support/PictureServer.h"
 
 #include <utility>
 
