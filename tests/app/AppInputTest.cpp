@@ -16,6 +16,10 @@ TEST(Options, FlagsAndValues) {
   EXPECT_EQ(r.options.scene, "Test");
   EXPECT_EQ(r.options.frames, 100);
   EXPECT_EQ(r.options.prefsPath, "/tmp/p.db");
+  const ParseResult sized = ParseOptions({"--size", "800x600"});
+  ASSERT_EQ(sized.error, "");
+  EXPECT_EQ(sized.options.width, 800);
+  EXPECT_EQ(sized.options.height, 600);
 }
 
 TEST(Options, BadInputNamesTheFlag) {
@@ -30,6 +34,9 @@ TEST(Options, BadInputNamesTheFlag) {
       {{"--scene"}, "--scene"},
       {{"--headless=yes"}, "--headless"},
       {{"--content", ""}, "--content"},
+      {{"--size", "1280"}, "--size"},
+      {{"--size", "10x10"}, "--size"},
+      {{"--size", "800x600x2"}, "--size"},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseOptions(c.args);
@@ -101,6 +108,7 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
       {"inf key W\n", "line 1: expected a time in seconds, got 'inf'"},
       {"1 axis Yaw 1e999\n", "line 1: axis value '1e999' is not a number"},
       {"1 key W\x1b[2J\n", "line 1: unknown key 'W\\x1b[2J'"},
+      {"1 focus away\n", "line 1: expected 'TIME focus lost'"},
   };
   for (const Case& c : cases) {
     InputTimeline t;
@@ -115,25 +123,29 @@ class TimelineRun : public jibtest::GameTest {};
 TEST_F(TimelineRun, AxesHoldAndKeysPressForOneFrame) {
   InputTimeline t;
   std::string error;
-  ASSERT_TRUE(InputTimeline::Parse("0.05 axis Yaw -0.5  # slew left\n0.1 key W\n0.2 keydown LeftAlt\n0.3 keyup LeftAlt\n0.3 click Nothing\n", t, error)) << error;
+  ASSERT_TRUE(InputTimeline::Parse("0.05 axis Yaw -0.5  # slew left\n0.1 key W\n0.2 keydown LeftAlt\n0.3 keyup LeftAlt\n0.3 click Nothing\n"
+                                   "0.2 focus lost\n0.3 focus gained\n", t, error)) << error;
   std::vector<std::string> clicked;
   t.SetClickHandler([&](const std::string& n) {
     clicked.push_back(n);
     return true;
   });
-  std::vector<int> wDownFrames, altHeldFrames;
+  std::vector<int> wDownFrames, altHeldFrames, focusLostFrames;
   const float dt = 0.05f;
   for (int frame = 1; frame <= 8; ++frame) {
     t.Apply(rt(), frame * static_cast<double>(dt));
     Tick(1, dt);
     if (host::Input::GetKeyDown(host::Key::W)) wDownFrames.push_back(frame);
     if (host::Input::GetKey(host::Key::LeftAlt)) altHeldFrames.push_back(frame);
+    if (host::Input::FocusLost()) focusLostFrames.push_back(frame);
   }
   EXPECT_EQ(host::Input::GetAxis("Yaw"), -0.5f);
   EXPECT_EQ(wDownFrames, std::vector<int>{2});
   EXPECT_FALSE(host::Input::GetKey(host::Key::W)) << "released in the next frame";
   EXPECT_EQ(altHeldFrames, (std::vector<int>{4, 5}));
   EXPECT_EQ(clicked, std::vector<std::string>{"Nothing"});
+  EXPECT_EQ(focusLostFrames, std::vector<int>{4}) << "the focus goes once, in the frame it went";
+  EXPECT_TRUE(rt().input().hasFocus()) << "and came back";
   EXPECT_TRUE(t.finished());
 }
 

@@ -214,6 +214,52 @@ TEST_F(InputDevicesTest, OnScreenSticksFollowMouseAndFingers) {
   EXPECT_EQ(Yaw(), 0);
 }
 
+TEST_F(InputDevicesTest, AGamepadsStartIsTheGamepadStartKey) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  Send(e);
+  Send(e);  // a second pad's Start while the first is down is no second press
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyDown(Key::GamepadStart));
+  e.type = SDL_CONTROLLERBUTTONUP;
+  Send(e);
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyUp(Key::GamepadStart));
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  Send(e);
+  input.BeginFrame();
+  EXPECT_FALSE(input.GetKeyDown(Key::GamepadStart));
+}
+
+TEST_F(InputDevicesTest, TheSticksShowOnceThisPlayerDrivesByTouch) {
+  const host::VirtualSticks::Stick left = devices.sticks().left();
+  // A click in the open middle is no sign of a touch player.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, Vec2(640, 360)));
+  Send(Mouse(SDL_MOUSEBUTTONUP, Vec2(640, 360)));
+  EXPECT_FALSE(devices.sticksRevealed());
+  // A press on a stick drives at once, and from then on the sticks are drawn.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, left.centre + Vec2(left.radius / 2, 0)));
+  Axes();
+  EXPECT_NEAR(Yaw(), 0.5f, 0.02f);
+  EXPECT_TRUE(devices.sticksRevealed());
+
+  InputDevices fingers;
+  SDL_Event e = Finger(SDL_FINGERDOWN, 7, Vec2(640, 360));
+  fingers.HandleEvent(e, input);
+  EXPECT_TRUE(fingers.sticksRevealed()) << "any finger on the screen";
+}
+
+TEST_F(InputDevicesTest, TheSticksAreLaidOutAgainWhenTheScreenChanges) {
+  host::Screen::SetSize(800, 600);
+  devices.LayoutSticks(800, 600);
+  host::VirtualSticks expected;
+  expected.Layout(800, 600);
+  EXPECT_EQ(devices.sticks().right().centre, expected.right().centre) << "without a pointer moving";
+  EXPECT_EQ(devices.sticks().left().radius, expected.left().radius);
+}
+
 TEST(VirtualSticks, LayoutKeepsBothSticksOnScreenAndApart) {
   struct Case {
     int w, h;
