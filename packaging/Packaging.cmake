@@ -11,7 +11,7 @@
 #
 # Included by the top-level CMakeLists.txt after app/.
 include(GNUInstallDirs)
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(JIB_RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(JIB_APP_ID org.jibstack.Jibstack)
 set(JIB_ICON_SVG ${CMAKE_CURRENT_LIST_DIR}/jibstack.svg)
@@ -25,7 +25,7 @@ foreach(size ${JIB_ICON_SIZES})
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps
-    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${JIB_ICON_SVG}
+    COMMAND ${JIB_RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${JIB_ICON_SVG}
     DEPENDS ${JIB_ICON_SVG}
     COMMENT "Rasterising the ${size} px icon"
     VERBATIM)
@@ -34,7 +34,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${JIB_WINDOW_ICON}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${JIB_CONTENT_DIR}/Icons
-  COMMAND ${RSVG_CONVERT} --width 128 --height 128 --output ${JIB_WINDOW_ICON} ${JIB_ICON_SVG}
+  COMMAND ${JIB_RSVG_CONVERT} --width 128 --height 128 --output ${JIB_WINDOW_ICON} ${JIB_ICON_SVG}
   DEPENDS ${JIB_ICON_SVG}
   COMMENT "Rasterising the window icon"
   VERBATIM)

@@ -1,8 +1,8 @@
 #pragma once
 // Button: a push button. A click (press and release over it, see PointerEvents.h) raises onClick
 // when the button can be used (Selectable::IsInteractable); a button that cannot be used still
-// takes the tap, so it does not fall through to what lies behind, and looks it: its label and
-// icons dim with it (Selectable.h).
+// takes the tap, so it does not fall through to what lies behind, and looks it: its labels dim
+// with it (Selectable.h).
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"

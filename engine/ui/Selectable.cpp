@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace host {
 
@@ -105,10 +106,12 @@ void Selectable::DimContent(bool dim) {
   if (dim == contentDimmed_) return;
   contentDimmed_ = dim;
   const Color tint = dim ? Color(1.0f, 1.0f, 1.0f, disabledColor.a) : Color();
-  for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>(true)) {
-    if (g == targetGraphic.get()) continue;
-    if (&g->gameObject() != &gameObject() && g->gameObject().GetComponent<Selectable>()) continue;  // a nested widget's
-    g->SetTint(tint);
+  for (Text* label : gameObject().GetComponentsInChildren<Text>(true)) {
+    if (label == targetGraphic.get()) continue;
+    // A nested widget's own labels show its state, not this one's.
+    const Selectable* owner = label->gameObject().GetComponentInParent<Selectable>();
+    if (owner && owner != this) continue;
+    label->SetTint(tint);
   }
 }
 

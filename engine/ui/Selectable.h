@@ -8,11 +8,11 @@
 // over it, Highlighted while a pointer is over it, else Normal. The look follows the state at
 // once on pointer events and once a frame (LateUpdate) for changes of interactable.
 //
-// A widget that dims its content when disabled (Button does) also draws every other graphic
-// under it (its label, its icon) at disabledColor's alpha while it cannot be used, and its
-// target at that alpha too when its transition would not show the state (None, or SpriteSwap
-// without a disabled sprite): a dead button looks dead whatever its colours. Graphics that are
-// a nested widget's own are left to that widget.
+// A widget that dims its content when disabled (Button does) also draws every label under it at
+// disabledColor's alpha while it cannot be used, and its target at that alpha too when its
+// transition would not show the state (None, or SpriteSwap without a disabled sprite): a dead
+// button looks dead whatever its colours. Pictures under it keep their look (a lock on a locked
+// level is the state itself), and a nested widget's labels are left to that widget.
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"

@@ -156,8 +156,11 @@ TEST_F(WidgetsTest, ADisabledButtonLooksDisabledWhateverItsTransition) {
     b->transition = c.transition;
     auto* label = MakeWidget<host::Text>("Label", b, Vec2(160.0f, 50.0f));
     label->text = "Next";
+    auto* lock = MakeWidget<host::Image>("Lock", b, Vec2(20.0f));
     host::Toggle* nested = MakeWidget<host::Image>("Option", b, Vec2(20.0f))->gameObject().AddComponent<host::Toggle>();
     nested->transition = host::Selectable::Transition::None;
+    auto* nestedLabel = MakeWidget<host::Text>("OptionLabel", nested, Vec2(20.0f));
+    nestedLabel->text = "on";
     Tick();
     EXPECT_FLOAT_EQ(label->DrawColor().a, 1.0f);
 
@@ -165,7 +168,8 @@ TEST_F(WidgetsTest, ADisabledButtonLooksDisabledWhateverItsTransition) {
     Tick();
     EXPECT_FLOAT_EQ(b->targetGraphic->DrawColor().a, c.targetAlpha);
     EXPECT_FLOAT_EQ(label->DrawColor().a, b->disabledColor.a) << "the label dims with its button";
-    EXPECT_FLOAT_EQ(nested->targetGraphic->DrawColor().a, 1.0f) << "a nested widget shows its own state";
+    EXPECT_FLOAT_EQ(lock->DrawColor().a, 1.0f) << "a picture under it may be the state itself";
+    EXPECT_FLOAT_EQ(nestedLabel->DrawColor().a, 1.0f) << "a nested widget shows its own state";
 
     b->interactable = true;
     Tick();
