@@ -2,6 +2,8 @@
 // frame, hands the per-frame hook the frame before the tick, and follows the drawable size.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
@@ -22,6 +24,18 @@ class YawProbe : public host::Component {
   std::vector<float> seen;
 };
 HOST_DEFINE_TYPE(YawProbe, "YawProbe")
+
+// Records the frames in which the game heard that the window lost focus.
+class FocusProbe : public host::Component {
+  HOST_COMPONENT(FocusProbe)
+
+ public:
+  void Update() override {
+    if (host::Input::FocusLost()) lostAt.push_back(host::Runtime::Current()->time().frameCount);
+  }
+  std::vector<std::uint64_t> lostAt;
+};
+HOST_DEFINE_TYPE(FocusProbe, "FocusProbe")
 
 class WindowTest : public jibtest::RuntimeTest {
  protected:
@@ -65,6 +79,32 @@ TEST_F(WindowTest, RunsFramesFeedsTheHookAndStops) {
   options.maxFrames = 0;
   EXPECT_EQ(host::RunWindow(options, rt(), [](host::WindowControl& c) { c.quit = c.frame == 1; }), 0);
   EXPECT_EQ(rt().time().frameCount, before + 1);
+}
+
+TEST_F(WindowTest, TheWindowLosingFocusOrGoingToTheBackgroundReachesTheGame) {
+  auto* probe = Make("Probe")->AddComponent<FocusProbe>();
+  host::WindowOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.maxFrames = 6;
+  const int code = host::RunWindow(options, rt(), [&](host::WindowControl& c) {
+    SDL_Event e{};
+    if (c.frame == 1) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    } else if (c.frame == 2) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    } else if (c.frame == 3) {
+      e.type = SDL_APP_WILLENTERBACKGROUND;
+    } else {
+      return;
+    }
+    SDL_PushEvent(&e);  // polled at the start of the next frame
+  });
+  EXPECT_EQ(code, 0);
+  // Frame counts after the tick that heard it: the event pushed in frame 1's hook is polled in frame 2.
+  EXPECT_EQ(probe->lostAt, (std::vector<std::uint64_t>{3, 5}));
 }
 
 }  // namespace
