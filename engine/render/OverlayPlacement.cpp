@@ -38,7 +38,8 @@ std::optional<Rect> PlacePanel(const Vec2& size, const Vec2& screen, std::span<c
 }
 
 void CollectVisibleUi(std::vector<Rect>& out) {
-  std::vector<UiDrawItem> items;
+  // Kept between calls: the window asks every frame the help or the read-out is on.
+  static std::vector<UiDrawItem> items;
   Canvas::CollectDrawList(items);
   for (const UiDrawItem& item : items) {
     const Graphic* g = item.graphic;
