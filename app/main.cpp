@@ -15,6 +15,7 @@
 
 #include "app/Autopilot.h"
 #include "app/AutoplayRun.h"
+#include "app/FirstLaunchHelp.h"
 #include "app/InputTimeline.h"
 #include "app/MenuServices.h"
 #include "app/Options.h"
@@ -88,11 +89,6 @@ fs::path DefaultContentDir(const char* argv0) {
   return built;
 }
 
-// Remembers that this player has had the controls help on screen: it opens by itself only on the
-// first launch. A key of our own, apart from every progress key.
-constexpr const char* kHelpSeenKey = "jibstack.settings.helpSeen";
-// Seconds the first launch's help stays on screen in play before it goes by itself.
-constexpr float kFirstHelpSeconds = 20.0f;
 // The window's icon among the content's pictures (made from the launcher icon's SVG at build).
 constexpr const char* kWindowIcon = "Icons/jibstack";
 
@@ -350,16 +346,7 @@ int main(int argc, char** argv) {
       w.width = opt.width;
       w.height = opt.height;
       w.iconPicture = kWindowIcon;
-      // The first launch opens the controls help in the first play scene, for as long as it
-      // takes to read; F1 closes it early. Once it has had its time (or was closed) it is
-      // remembered, and later launches open it only on F1.
-      bool firstHelp = !host::Prefs().HasKey(kHelpSeenKey);
-      bool helpForced = false;   // this frame's help is the first launch's, not the player's F1
-      float firstHelpSeconds = 0.0f;
-      const auto rememberHelp = [&firstHelp] {
-        firstHelp = false;
-        host::Prefs().SetInt(kHelpSeenKey, 1);
-      };
+      FirstLaunchHelp firstHelp;
       bool menuTimed = false;
       code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
         Tavrel::Lumbrix::DesktopWebView::PumpEvents();
@@ -371,16 +358,7 @@ int main(int argc, char** argv) {
         if (autopilot) autopilot->Step();
         if (run && !run->Step()) c.quit = true;
         const bool playScene = c.runtime.Find("ControlSticks") != nullptr;
-        if (firstHelp) {
-          if (helpForced != c.showHelp) {
-            rememberHelp();  // F1: the player closed the first help, or opened it themselves
-          } else {
-            if (helpForced && c.helpDrawn) firstHelpSeconds += c.realDeltaTime;
-            helpForced = playScene && firstHelpSeconds < kFirstHelpSeconds;
-            c.showHelp = helpForced;
-            if (firstHelpSeconds >= kFirstHelpSeconds) rememberHelp();
-          }
-        }
+        firstHelp.Step(c.showHelp, c.helpDrawn, playScene, c.realDeltaTime);
         // Only the play scenes have control sticks: an object "ControlSticks" whose group's
         // opacity they take (the play screen fades them when a level ends). The pause screen
         // puts them away.
