@@ -37,6 +37,7 @@ void PauseMenu::Start() {
 
 bool PauseMenu::CanPause() const {
   if (leaving_) return false;
+  if (fader && fader->_image && fader->_image->color.a >= 0.99f) return false;
   const LevelController* lc = level_.get();
   return !(lc && (lc->levelCompleted || lc->loseStarted));
 }
@@ -90,7 +91,11 @@ void PauseMenu::Update() {
       else Pause_OnClick();
     }
     // A game left running behind another window would lose its level unseen.
-    if (host::Input::FocusLost()) Pause_OnClick();
+    if (host::Input::FocusLost()) pauseWanted_ = true;
+    if (pauseWanted_ && (paused || CanPause())) {
+      pauseWanted_ = false;
+      Pause_OnClick();
+    }
   }
   ShowState();
 }

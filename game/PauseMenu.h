@@ -3,7 +3,9 @@
 // losing focus) stop the game and show a menu over a dimmed screen; from it the player resumes,
 // plays the scene again from its start, or quits to the main menu. Exactly one of the pause
 // button and the menu's Resume is on screen at a time. While a level's result is showing there is
-// nothing to pause: the pause button goes and the keys do nothing.
+// nothing to pause: the pause button goes and the keys do nothing. While the fader still covers
+// the screen black (the level is coming in) the menu could not be seen: a focus lost then pauses
+// as soon as the screen shows.
 //
 // With a level clock (`timer`), pausing and resuming go through its pause and resume operations,
 // so the clock, its countdown and the time scale come back exactly as they were; without one
@@ -43,7 +45,8 @@ class PauseMenu : public host::Component {
   void Restart_OnClick();
   void Quit_OnClick();
 
-  // False while the level's result is showing, or once the scene is being left.
+  // False while the level's result is showing, the screen is still black, or once the scene is
+  // being left.
   bool CanPause() const;
 
   void Start() override;
@@ -56,4 +59,5 @@ class PauseMenu : public host::Component {
   host::Ref<LevelController> level_;  // the play scene's, found at start; none in the sandbox
   float timeScaleBeforePause_ = 1.0f;
   bool leaving_ = false;
+  bool pauseWanted_ = false;  // the focus went while the screen was black
 };

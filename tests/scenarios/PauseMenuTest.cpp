@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "game/FaderPanel.h"
 #include "game/GlobalData.h"
 #include "game/PauseMenu.h"
 #include "game/TimeBarController.h"
@@ -107,6 +108,22 @@ TEST_F(PauseMenuTest, RestartPlaysTheLevelAgainFromItsStart) {
   EXPECT_NEAR(BoomYaw(), startYaw, 0.01f) << "the crane stands as the level starts";
   EXPECT_FALSE(Menu().paused);
   ExpectShown(false);
+}
+
+TEST_F(PauseMenuTest, FocusLostWhileTheLevelComesInPausesOnceTheScreenShows) {
+  Play("Level1");
+  ASSERT_TRUE(Press("PauseButton"));
+  ASSERT_TRUE(Press("RestartButton"));
+  ASSERT_TRUE(TickUntil([&] { return rt().FindObjectOfType<LevelController>() != lc; }, 2.0f));
+  Tick();
+  rt().input().QueueFocus(false);  // the level is still black
+  Tick();
+  EXPECT_FALSE(Menu().paused) << "a menu under the black screen could not be seen";
+  ASSERT_TRUE(TickUntil([&] { return Menu().paused; }, 2.0f)) << "it pauses once the level shows";
+  EXPECT_EQ(host::Time::timeScale(), 0.0f);
+  Tick(60);
+  EXPECT_NE(rt().Find("PausedTitle"), nullptr);
+  EXPECT_LT(rt().FindObjectOfType<LevelController>()->fader->_image->color.a, 0.05f) << "the fade-in finishes over the menu";
 }
 
 TEST_F(PauseMenuTest, QuitGoesToTheMainMenuWhilePaused) {
