@@ -59,7 +59,10 @@ TEST_F(AdDownloadTest, PicturesFromTheAdServiceLandOnTheTrayAndInTheEnlargedWind
                                     server.Url("/tray.png").c_str(), server.Url("/zoom.png").c_str()));
   EXPECT_EQ(tray->loadedText, "Tower cranes for hire");  // text at once, pictures later
   EXPECT_EQ(tray->loadedMainImage, nullptr);
-  ASSERT_TRUE(TickUntil([&] { return tray->loadedMainImage && tray->loadedSecondaryImage; }));
+  // The secondary picture starts as the default: wait for the downloaded one, which may come last.
+  ASSERT_TRUE(TickUntil([&] {
+    return tray->loadedMainImage && tray->loadedSecondaryImage && tray->loadedSecondaryImage != secondaryDefault;
+  }));
 
   EXPECT_EQ(tray->loadedMainImage->width, 12);
   EXPECT_EQ(tray->loadedMainImage->height, 6);
