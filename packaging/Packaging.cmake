@@ -43,7 +43,8 @@ add_dependencies(jib_icons jib_content)
 add_dependencies(jibstack jib_icons)
 
 install(TARGETS jibstack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${JIB_CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/jibstack/content)
+# The SVG sources stay behind: the game reads the pictures made from them.
+install(DIRECTORY ${JIB_CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/jibstack/content PATTERN "*.svg" EXCLUDE)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${JIB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${JIB_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${JIB_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${JIB_APP_ID}.svg)
