@@ -6,13 +6,13 @@
 #include "engine/input/Input.h"
 #include "game/FaderPanel.h"
 #include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/Task.h"
 #include "game/TimeBarController.h"
 
 HOST_DEFINE_TYPE(PauseMenu, "PauseMenu")
 
 namespace {
-constexpr const char* kLevelControllerObject = "LevelController";
 // As the result panel's buttons: the fade runs for 0.4 s and the scene changes at 0.5 s.
 constexpr float kFadeSeconds = 0.4f;
 constexpr float kLeaveSeconds = 0.5f;
@@ -31,7 +31,7 @@ void PauseMenu::Describe(host::TypeBuilder<PauseMenu>& t) {
 }
 
 void PauseMenu::Start() {
-  if (host::Object* o = host::RT().Find(kLevelControllerObject)) level_ = o->GetComponent<LevelController>();
+  if (host::Object* o = host::RT().Find(ObjectNames::kLevelController)) level_ = o->GetComponent<LevelController>();
   ShowState();
 }
 

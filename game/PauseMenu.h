@@ -19,6 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
+#include "game/SceneNames.h"
 
 class FaderPanel;
 class LevelController;
@@ -34,7 +35,7 @@ class PauseMenu : public host::Component {
   host::Ref<host::Object> menu;             // the dimmed screen with "Paused" and its buttons
   host::Ref<TimeBarController> timer;       // none: the time scale is paused directly
   host::Ref<FaderPanel> fader;              // none: the scene changes without a fade
-  std::string menuScene = "MainMenu";       // where Quit goes
+  std::string menuScene = SceneNames::kMainMenu;  // where Quit goes
 
   // ---- state ----
   bool paused = false;
