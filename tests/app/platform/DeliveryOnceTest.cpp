@@ -18,6 +18,7 @@
 
 #include "app/PlatformOutbox.h"
 #include "app/PlatformServices.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "kit/CurrentLudrin.h"
 #include "kit/EventManagerBase.h"
@@ -248,6 +249,26 @@ TEST_F(DeliveryTest, TriesOfABatchThePlatformKeepsFailingComeAtDoublingIntervals
   const double expected[] = {2, 4, 8, 16, 32, 64, 128, 256, 300, 300, 300};
   for (std::size_t i = 0; i < std::size(expected); ++i)
     EXPECT_NEAR(starts[i + 1] - starts[i], expected[i], 1e-6) << "wait after try " << i + 1;
+}
+
+TEST_F(DeliveryTest, TheSendersLinesCarryOnlyAnEscapedExcerptOfAReply) {
+  KeyedPlatform platform;
+  platform.Reply([](const std::string&, httplib::Response& res) {
+    res.status = 503;
+    res.set_content("down\n[error] forged line" + std::string(1 << 20, 'x'), "text/plain");
+  });
+  platform.Serve();
+  host::LogCapture log;
+  PlatformSenderSettings settings = To(platform);
+  settings.limits.maxBytes = std::size_t{2} << 20;
+  const std::shared_ptr<PlatformEventSender> sender = Install(settings);
+  EventManagerBase::SendDataEvent("currentRankChange", {{"currentRank", "1"}});
+  ASSERT_TRUE(TickUntil([&] { return log.HasFragment(host::LogLevel::Warning, "not delivered (HTTP 503: down"); }));
+  for (const host::LogLine& line : log.Lines()) {
+    if (line.text.rfind("Platform ", 0) != 0) continue;  // the sender's own lines
+    EXPECT_LT(line.text.size(), 600u) << line.text.substr(0, 600);
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text.substr(0, 600);
+  }
 }
 
 }  // namespace
