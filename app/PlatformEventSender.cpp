@@ -25,13 +25,16 @@ bool RefusesTheBatch(long status) { return status == 400 || status == 413 || sta
 // of a megabyte or a host name of 100 kB costs a line, not the log.
 // A local one until the engine log offers its own.
 std::string Excerpt(std::string_view text, std::size_t most = 160) {
+  std::size_t cut = std::min(most, text.size());
+  // Not inside a UTF-8 sequence.
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
   std::string out;
-  for (std::size_t i = 0; i < text.size() && i < most; ++i) {
+  for (std::size_t i = 0; i < cut; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
     else out += static_cast<char>(c);
   }
-  if (text.size() > most) out += fmt::format("... ({} bytes)", text.size());
+  if (cut < text.size()) out += fmt::format("... ({} bytes)", text.size());
   return out;
 }
 
@@ -126,8 +129,9 @@ void PlatformEventSender::Finish(double now) {
       host::log::Warning("Platform {} batch {} delivered, but its reply was lost: {}", kind, entry.id,
                          Excerpt(done->error()));
     if (!outbox_->Remove(entry.id)) {
-      // It would be sent again after this run; better that than losing it.
-      host::log::Warning("Platform {} batch {} stays in the outbox and may reach the platform twice", kind, entry.id);
+      // It is sent again after this run, with its key, so the platform takes it once all the same.
+      host::log::Warning("Platform {} batch {} stays in the outbox and will be sent again with its key", kind,
+                         entry.id);
     }
     nextAttemptAt_ = now;
     HandReply(entry.kind, done->error().empty() ? std::string_view(done->body()) : std::string_view());
