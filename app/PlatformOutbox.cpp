@@ -302,7 +302,7 @@ int PlatformOutbox::Migrate(std::string& why) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('outbox')", -1, &raw, nullptr) != SQLITE_OK) {
       why = sqlite3_errmsg(db_);
-      return SQLITE_ERROR;
+      return sqlite3_extended_errcode(db_);
     }
     const Stmt info(raw);
     while (sqlite3_step(raw) == SQLITE_ROW) have.push_back(ColumnText(raw, 0));
@@ -317,10 +317,10 @@ int PlatformOutbox::Migrate(std::string& why) {
   for (const AddedColumn& c : kAddedColumns) {
     if (std::find(have.begin(), have.end(), c.name) != have.end()) continue;
     const std::string sql = std::string("ALTER TABLE outbox ADD COLUMN ") + c.definition;
-    if (char* message = nullptr; sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (char* message = nullptr; const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message)) {
       why = message ? message : sqlite3_errmsg(db_);
       sqlite3_free(message);
-      return SQLITE_ERROR;
+      return rc;
     }
   }
   // Rows from before delivery keys get theirs now, once; from here on each is sent with it.
@@ -329,7 +329,7 @@ int PlatformOutbox::Migrate(std::string& why) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT id FROM outbox WHERE key IS NULL", -1, &raw, nullptr) != SQLITE_OK) {
       why = sqlite3_errmsg(db_);
-      return SQLITE_ERROR;
+      return sqlite3_extended_errcode(db_);
     }
     const Stmt rows(raw);
     while (sqlite3_step(raw) == SQLITE_ROW) keyless.push_back(sqlite3_column_int64(raw, 0));
@@ -338,7 +338,7 @@ int PlatformOutbox::Migrate(std::string& why) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_, "UPDATE outbox SET key = ?2 WHERE id = ?1", -1, &raw, nullptr) != SQLITE_OK) {
       why = sqlite3_errmsg(db_);
-      return SQLITE_ERROR;
+      return sqlite3_extended_errcode(db_);
     }
     const Stmt give(raw);
     for (const std::int64_t id : keyless) {
@@ -347,7 +347,7 @@ int PlatformOutbox::Migrate(std::string& why) {
       if (sqlite3_bind_int64(raw, 1, id) != SQLITE_OK || BindText(raw, 2, key) != SQLITE_OK ||
           sqlite3_step(raw) != SQLITE_DONE) {
         why = sqlite3_errmsg(db_);
-        return SQLITE_ERROR;
+        return sqlite3_extended_errcode(db_);
       }
     }
   }
@@ -360,7 +360,7 @@ int PlatformOutbox::Migrate(std::string& why) {
   if (!Exec(dated.c_str()) || !Exec(expired.c_str()) ||
       !Exec("CREATE UNIQUE INDEX IF NOT EXISTS outbox_key ON outbox(key)")) {
     why = sqlite3_errmsg(db_);
-    return SQLITE_ERROR;
+    return sqlite3_extended_errcode(db_);
   }
   return SQLITE_OK;
 }

@@ -195,18 +195,21 @@ TEST(PlatformOutboxTest, AFileThatCannotBeWrittenIsLeftAloneAndBatchesAreKeptInM
   const pid_t holder = fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
+    close(fds[0]);
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN IMMEDIATE", 0, 0, 0) != SQLITE_OK)
       _exit(3);
     const char ready = 'r';
     if (write(fds[1], &ready, 1) != 1) _exit(4);
-    char done;
-    (void)read(fds[0], &done, 1);  // until the parent closes its end
-    _exit(0);
+    for (;;) pause();  // holds the lock until the parent kills it
   }
   close(fds[1]);
   char ready = 0;
-  ASSERT_EQ(read(fds[0], &ready, 1), 1);
+  if (read(fds[0], &ready, 1) != 1) {
+    int status = 0;
+    waitpid(holder, &status, 0);
+    FAIL() << "the lock holder did not get the lock, status " << status;
+  }
   {
     SCOPED_TRACE("write lock held");
     expectInMemory("another process holds its write lock");
