@@ -21,23 +21,6 @@ namespace {
 // (404, 401, 403: the same for every batch) — is retried, so a misconfigured run sets nothing aside.
 bool RefusesTheBatch(long status) { return status == 400 || status == 413 || status == 422; }
 
-// Outside text in a log line: control characters escaped and cut to a short excerpt, so a reply
-// of a megabyte or a host name of 100 kB costs a line, not the log.
-// A local one until the engine log offers its own.
-std::string Excerpt(std::string_view text, std::size_t most = 160) {
-  std::size_t cut = std::min(most, text.size());
-  // Not inside a UTF-8 sequence.
-  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
-  std::string out;
-  for (std::size_t i = 0; i < cut; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
-    else out += static_cast<char>(c);
-  }
-  if (cut < text.size()) out += fmt::format("... ({} bytes)", text.size());
-  return out;
-}
-
 // The player id as header text: everything but letters, digits and -._~ percent-encoded, so no
 // id can end the header or start another.
 std::string PercentEncoded(std::string_view text) {
@@ -127,7 +110,7 @@ void PlatformEventSender::Finish(double now) {
     // the batch twice for: the parser gets no reply instead.
     if (!done->error().empty())
       host::log::Warning("Platform {} batch {} delivered, but its reply was lost: {}", kind, entry.id,
-                         Excerpt(done->error()));
+                         host::log::Excerpt(done->error()));
     if (!outbox_->Remove(entry.id)) {
       // It is sent again after this run, with its key, so the platform takes it once all the same.
       host::log::Warning("Platform {} batch {} stays in the outbox and will be sent again with its key", kind,
@@ -138,8 +121,8 @@ void PlatformEventSender::Finish(double now) {
     return;
   }
 
-  std::string why = Excerpt(done->error().empty() ? "HTTP " + std::to_string(status) : done->error());
-  if (status >= 400 && !done->body().empty()) why += ": " + Excerpt(done->body());
+  std::string why = host::log::Excerpt(done->error().empty() ? "HTTP " + std::to_string(status) : done->error());
+  if (status >= 400 && !done->body().empty()) why += ": " + host::log::Excerpt(done->body());
   if (RefusesTheBatch(status)) {
     host::log::Error("Platform refused {} batch {} ({}); it is set aside in the outbox and not sent again", kind,
                      entry.id, why);
