@@ -212,7 +212,7 @@ int PlatformOutbox::Open(const fs::path& file, std::string& why) {
     return rc;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, host::sqlite::kOpenBusyTimeoutMs);
   // SQLite opens a file it may not write read-only without a word; every batch would then be lost.
   if (sqlite3_db_readonly(db_, "main") == 1) {
     why = "the file cannot be written";
@@ -257,6 +257,7 @@ int PlatformOutbox::Open(const fs::path& file, std::string& why) {
     Exec("ROLLBACK");
     return rc;
   }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   stmts_ = std::make_unique<Statements>();
   int prepared = SQLITE_OK;
