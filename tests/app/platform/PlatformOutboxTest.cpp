@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -157,6 +158,37 @@ TEST(PlatformOutboxTest, RefusedBatchesExpireAfterAWeekAndPendingOnesNever) {
   ASSERT_TRUE(outbox.SetAside(outbox.Oldest()->id, "HTTP 400"));
   time.now += 8 * kDayMs;
   EXPECT_TRUE(PlatformOutbox(file, {}, time.clock()).SetAsideEntries().empty());
+}
+
+TEST(PlatformOutboxTest, AClaimHoldsTheOldestBatchFromAnotherOutboxUntilItRunsOutThenTheSameKeyIsTaken) {
+  jibtest::PrefsFixture folder;
+  const std::filesystem::path file = folder.StorePath("outbox.sqlite3");
+  HandClock time;
+  PlatformOutbox first(file, {}, time.clock());
+  PlatformOutbox second(file, {}, time.clock());
+  ASSERT_TRUE(first.Add(EventBatchKind::Badge, "oldest"));
+  ASSERT_TRUE(first.Add(EventBatchKind::Data, "next"));
+
+  const std::optional<Entry> taken = first.Claim(30);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->text, "oldest");
+  EXPECT_FALSE(second.Claim(30)) << "held, and the batch behind it waits too";
+  time.now += 29'999;
+  EXPECT_FALSE(second.Claim(30));
+  time.now += 1;
+  const std::optional<Entry> retaken = second.Claim(30);
+  ASSERT_TRUE(retaken) << "a claim that ran out holds nothing";
+  EXPECT_EQ(retaken->key, taken->key);
+  EXPECT_EQ(retaken->text, "oldest");
+
+  // Given up without a failure, or with one: free for the other at once.
+  second.Release(retaken->id);
+  ASSERT_TRUE(first.Claim(30));
+  EXPECT_EQ(first.RecordFailedAttempt(taken->id), 1);
+  const std::optional<Entry> afterFailure = second.Claim(30);
+  ASSERT_TRUE(afterFailure);
+  EXPECT_EQ(afterFailure->attempts, 1);
+  EXPECT_EQ(afterFailure->key, taken->key);
 }
 
 // Runs body in a child process and returns its exit code (body returns it).
