@@ -1,11 +1,13 @@
 #include "app/PlatformEventSender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "game/JibstackDataSchema.h"
+#include "kit/CurrentLudrin.h"
 #include "kit/EventManagerBase.h"
 #include "kit/GameIdentifiers.h"
 
@@ -18,6 +20,18 @@ namespace {
 // get the same answer. Every other failure — no answer, 5xx, a wrong address or missing rights
 // (404, 401, 403: the same for every batch) — is retried, so a misconfigured run sets nothing aside.
 bool RefusesTheBatch(long status) { return status == 400 || status == 413 || status == 422; }
+
+// The player id as header text: everything but letters, digits and -._~ percent-encoded, so no
+// id can end the header or start another.
+std::string PercentEncoded(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += ch;
+    else out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
 
 void HandReply(EventBatchKind kind, std::string_view reply) {
   switch (kind) {
@@ -32,7 +46,19 @@ void HandReply(EventBatchKind kind, std::string_view reply) {
 PlatformEventSender::PlatformEventSender(std::unique_ptr<PlatformOutbox> outbox, PlatformSenderSettings settings)
     : outbox_(std::move(outbox)), settings_(std::move(settings)) {}
 
-PlatformEventSender::~PlatformEventSender() = default;
+PlatformEventSender::~PlatformEventSender() {
+  // A try cut off here was not refused: another run may take it up at once.
+  if (inFlight_) {
+    inFlight_.reset();
+    outbox_->Release(inFlightEntry_.id);
+  }
+}
+
+host::WebDownload::Headers PlatformEventSender::DeliveryHeaders(const PlatformOutbox::Entry& entry) {
+  host::WebDownload::Headers headers{{"Idempotency-Key", entry.key}};
+  if (!entry.player.empty()) headers.emplace_back("Player-Id", PercentEncoded(entry.player));
+  return headers;
+}
 
 std::string PlatformEventSender::WrapBatch(std::string_view text) {
   std::string body = "{\"gameID\":\"";
@@ -45,7 +71,7 @@ std::string PlatformEventSender::WrapBatch(std::string_view text) {
 
 void PlatformEventSender::Send(EventBatchKind kind, std::string text) {
   // Add logs its own failure; the game plays on either way.
-  (void)outbox_->Add(kind, text);
+  (void)outbox_->Add(kind, text, Tavrel::Lumbrix::CurrentLudrin::luid);
 }
 
 double PlatformEventSender::RetryDelay(int attempts) const {
@@ -63,11 +89,12 @@ void PlatformEventSender::Poll(double now) {
     Finish(now);
   }
   if (settings_.url.empty() || now < nextAttemptAt_) return;
-  std::optional<PlatformOutbox::Entry> next = outbox_->Oldest();
-  if (!next) return;
+  std::optional<PlatformOutbox::Entry> next =
+      outbox_->Claim(settings_.limits.timeoutSeconds + settings_.claimMarginSeconds);
+  if (!next) return;  // nothing to send, or another instance is sending the oldest batch
   inFlightEntry_ = std::move(*next);
   inFlight_ = host::WebDownload::StartPost(settings_.url, WrapBatch(inFlightEntry_.text), "application/json",
-                                           settings_.limits);
+                                           settings_.limits, DeliveryHeaders(inFlightEntry_));
   // A refused address fails at once; take it now rather than a frame later.
   if (inFlight_->done()) Finish(now);
 }
@@ -82,17 +109,20 @@ void PlatformEventSender::Finish(double now) {
     // The platform took the batch. A reply cut short (too large, too slow) is not worth sending
     // the batch twice for: the parser gets no reply instead.
     if (!done->error().empty())
-      host::log::Warning("Platform {} batch {} delivered, but its reply was lost: {}", kind, entry.id, done->error());
+      host::log::Warning("Platform {} batch {} delivered, but its reply was lost: {}", kind, entry.id,
+                         host::log::Excerpt(done->error()));
     if (!outbox_->Remove(entry.id)) {
-      // It would be sent again after this run; better that than losing it.
-      host::log::Warning("Platform {} batch {} stays in the outbox and may reach the platform twice", kind, entry.id);
+      // It is sent again after this run, with its key, so the platform takes it once all the same.
+      host::log::Warning("Platform {} batch {} stays in the outbox and will be sent again with its key", kind,
+                         entry.id);
     }
     nextAttemptAt_ = now;
     HandReply(entry.kind, done->error().empty() ? std::string_view(done->body()) : std::string_view());
     return;
   }
 
-  const std::string why = done->error().empty() ? "HTTP " + std::to_string(status) : done->error();
+  std::string why = host::log::Excerpt(done->error().empty() ? "HTTP " + std::to_string(status) : done->error());
+  if (status >= 400 && !done->body().empty()) why += ": " + host::log::Excerpt(done->body());
   if (RefusesTheBatch(status)) {
     host::log::Error("Platform refused {} batch {} ({}); it is set aside in the outbox and not sent again", kind,
                      entry.id, why);

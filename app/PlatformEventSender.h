@@ -4,6 +4,12 @@
 // them oldest first, one at a time, as an HTTP POST to the platform's address, whose body is the
 // batch wrapped with the game's identifier (WrapBatch).
 //
+// Each try carries the batch's delivery key as the Idempotency-Key header (the same key on every
+// try, in every run and instance), and the signed-in player of its composing as Player-Id
+// (percent-encoded; left out for nobody). The batch is claimed in the outbox before each try, so a
+// second instance on the same profile waits rather than sending it too, and a try cut off by a
+// kill is made again with the same key once the claim is found stale.
+//
 // A batch leaves the outbox only after a 2xx answer; its reply then goes to the parser of the
 // composer that made it (EventManagerBase's for Badge and Data batches, JibstackDataSchema's for
 // GameData). A failure is retried with a doubling wait while the next batches wait behind, so the
@@ -30,6 +36,7 @@ struct PlatformSenderSettings {
   double firstRetrySeconds = 2;   // wait after the first failed delivery; doubles with each failure
   double maxRetrySeconds = 300;   // longest wait between two tries
   int badgeAttemptsBeforeFailure = 3;
+  double claimMarginSeconds = 10;  // a claim lasts the request's time limit and this much more
   host::WebDownloadLimits limits{.maxBytes = std::size_t{1} << 20, .timeoutSeconds = 20};  // per request
 };
 
@@ -47,6 +54,8 @@ class PlatformEventSender final : public Tavrel::Net::IEventTransport {
 
   // The POST body of a batch: {"gameID":"jibstack", + text + }.
   static std::string WrapBatch(std::string_view text);
+  // The headers of a try of entry, besides the content type.
+  static host::WebDownload::Headers DeliveryHeaders(const PlatformOutbox::Entry& entry);
 
   const PlatformOutbox& outbox() const { return *outbox_; }
   const PlatformSenderSettings& settings() const { return settings_; }
@@ -54,6 +63,8 @@ class PlatformEventSender final : public Tavrel::Net::IEventTransport {
 
  private:
   void Finish(double now);
+  // The wait after the given number of failed tries: firstRetrySeconds doubled with each further
+  // failure, at most maxRetrySeconds.
   double RetryDelay(int attempts) const;
 
   std::unique_ptr<PlatformOutbox> outbox_;

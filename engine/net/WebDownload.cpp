@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -110,14 +111,14 @@ WebDownload::~WebDownload() {
 
 std::unique_ptr<WebDownload> WebDownload::Start(std::string url, WebDownloadLimits limits) {
   std::unique_ptr<WebDownload> d(new WebDownload(std::move(url), limits));
-  d->Begin(nullptr, {});
+  d->Begin(nullptr, {}, {});
   return d;
 }
 
 std::unique_ptr<WebDownload> WebDownload::StartPost(std::string url, std::string body, std::string contentType,
-                                                    WebDownloadLimits limits) {
+                                                    WebDownloadLimits limits, const Headers& headers) {
   std::unique_ptr<WebDownload> d(new WebDownload(std::move(url), limits));
-  d->Begin(&body, contentType);
+  d->Begin(&body, contentType, headers);
   return d;
 }
 
@@ -127,12 +128,20 @@ void WebDownload::Fail(std::string why) {
   log::Warning("Web request to {} failed: {}", log::Address(url_), log::Excerpt(error_));
 }
 
-void WebDownload::Begin(std::string* postBody, const std::string& contentType) {
+void WebDownload::Begin(std::string* postBody, const std::string& contentType, const Headers& headers) {
   if (std::string why = CheckAddress(url_); !why.empty()) return Fail(std::move(why));
   if (!(limits_.timeoutSeconds > 0.0) || !std::isfinite(limits_.timeoutSeconds))
     return Fail(fmt::format("time limit {} refused: it must be a positive number of seconds", limits_.timeoutSeconds));
   if (postBody && contentType.find_first_of("\r\n") != std::string::npos)
     return Fail("content type holds a line break");
+  for (const auto& [name, value] : headers) {
+    const bool tokenName = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+      return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+    if (!tokenName) return Fail("a request header name is no HTTP token");
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+      return Fail("request header " + name + " holds a line break or NUL");
+  }
 
   transfer_ = std::make_unique<Transfer>();
   Transfer& t = *transfer_;
@@ -163,6 +172,7 @@ void WebDownload::Begin(std::string* postBody, const std::string& contentType) {
     t.headers = curl_slist_append(t.headers, ("Content-Type: " + contentType).c_str());
     // No "Expect: 100-continue" round trip before larger bodies.
     t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto& [name, value] : headers) t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
     set(curl_easy_setopt(e, CURLOPT_POST, 1L));
     set(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data()));
     set(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size())));

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/Resources.h"
 
@@ -34,9 +36,13 @@ class WebDownload {
  public:
   // A GET of url. Never null.
   static std::unique_ptr<WebDownload> Start(std::string url, WebDownloadLimits limits = {});
-  // A POST of body (sent as is, with the given Content-Type) to url. Never null.
+  // Extra request headers, name and value. A name that is no HTTP token or a value holding a line
+  // break or NUL refuses the request (it would forge headers).
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+
+  // A POST of body (sent as is, with the given Content-Type and headers) to url. Never null.
   static std::unique_ptr<WebDownload> StartPost(std::string url, std::string body, std::string contentType,
-                                                WebDownloadLimits limits = {});
+                                                WebDownloadLimits limits = {}, const Headers& headers = {});
 
   // Advances every live request (not just this one) without blocking.
   static void PollAll();
@@ -71,7 +77,7 @@ class WebDownload {
 
  private:
   WebDownload(std::string url, WebDownloadLimits limits);
-  void Begin(std::string* postBody, const std::string& contentType);
+  void Begin(std::string* postBody, const std::string& contentType, const Headers& headers);
   void Fail(std::string why);
   void Finish(int curlCode);
 

@@ -328,13 +328,18 @@ TEST_F(PlatformTest, OnlyABatchThePlatformRefusesIsSetAsideAndItHoldsUpNothing) 
 TEST_F(PlatformTest, WithNoAddressNothingIsSentAndNothingIsLost) {
   ApprenticeGroupBeaten();
   const Batches expected = Captured([this] { WinLevel(); });
-  // No address, or one that is no web address: the batches are kept.
-  for (const char* url : {"", "file:///tmp/events"}) {
+  // No address, one that is no web address or one far too long to be one: the batches are kept,
+  // and the address costs the log one short line, not one of its own length at every try.
+  const std::string huge = "http://" + std::string(100'000, 'a') + ".invalid/events";
+  for (const std::string& url : {std::string(), std::string("file:///tmp/events"), huge}) {
+    SCOPED_TRACE(url.substr(0, 40));
+    host::LogCapture log;
     const std::shared_ptr<PlatformEventSender> quiet = Install(url);
-    if (std::string_view(url).empty()) WinLevel();
+    if (url.empty()) WinLevel();
     Tick(400, 0.25f);  // 100 s of play
-    EXPECT_FALSE(quiet->delivering()) << url;
-    EXPECT_EQ(quiet->outbox().Pending().size(), expected.size()) << url;
+    EXPECT_FALSE(quiet->delivering());
+    EXPECT_EQ(quiet->outbox().Pending().size(), expected.size());
+    for (const host::LogLine& line : log.Lines()) EXPECT_LT(line.text.size(), 400u) << line.text.substr(0, 400);
     Tavrel::Net::InstallEventTransport(nullptr);
   }
   EXPECT_TRUE(ReceivedSoFar().empty());

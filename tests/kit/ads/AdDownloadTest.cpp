@@ -50,19 +50,19 @@ class AdDownloadTest : public adtest::AdSceneTest {
 };
 
 TEST_F(AdDownloadTest, PicturesFromTheAdServiceLandOnTheTrayAndInTheEnlargedWindow) {
+  // The enlarged picture is held back, so the two downloads end in a known order: each slot
+  // changes when its own download ends, and the enlarged one shows its default until then.
+  server.ServeGated(MakePng(20, 10, 10, 30, 200));
   auto* tray = AddTray("menu-tray", false);
   auto* window = AddAdWindow(true);
   Tick();
   ASSERT_FALSE(tray->gameObject().activeSelf());  // nothing to show yet
 
   manager->ProcessReturnData(Record("menu-tray", "Tower cranes for hire", server.Url("/sponsor").c_str(),
-                                    server.Url("/tray.png").c_str(), server.Url("/zoom.png").c_str()));
+                                    server.Url("/tray.png").c_str(), server.Url("/gated.png").c_str()));
   EXPECT_EQ(tray->loadedText, "Tower cranes for hire");  // text at once, pictures later
   EXPECT_EQ(tray->loadedMainImage, nullptr);
-  // The secondary picture starts as the default: wait for the downloaded one, which may come last.
-  ASSERT_TRUE(TickUntil([&] {
-    return tray->loadedMainImage && tray->loadedSecondaryImage && tray->loadedSecondaryImage != secondaryDefault;
-  }));
+  ASSERT_TRUE(TickUntil([&] { return tray->loadedMainImage != nullptr; }));
 
   EXPECT_EQ(tray->loadedMainImage->width, 12);
   EXPECT_EQ(tray->loadedMainImage->height, 6);
@@ -70,6 +70,11 @@ TEST_F(AdDownloadTest, PicturesFromTheAdServiceLandOnTheTrayAndInTheEnlargedWind
   EXPECT_EQ(tray->loadedMainImage->rgba[0], 200);
   EXPECT_EQ(tray->loadedMainImage->rgba[3], 255);
   EXPECT_EQ(tray->image->texture, tray->loadedMainImage);
+  EXPECT_EQ(tray->loadedSecondaryImage, secondaryDefault) << "its download has not ended";
+
+  server.OpenGate();
+  ASSERT_TRUE(TickUntil([&] { return tray->loadedSecondaryImage != secondaryDefault; }));
+  ASSERT_NE(tray->loadedSecondaryImage, nullptr);
   EXPECT_EQ(tray->loadedSecondaryImage->width, 20);
 
   // With its picture the tray opens on the menu; a tap on it shows the enlarged picture.
