@@ -4,6 +4,7 @@
 // that binds everything passes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,7 +27,7 @@ class FeedbackContentRulesTest : public ::testing::Test {
   FeedbackContentRulesTest() {
     RegisterGameTypes();
     root_ = fs::temp_directory_path() /
-            ("jib-feedback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("jib-feedback-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     Write("scenes/build.json", R"({"scenes": ["Hud"]})");
     // A one-pixel picture every sprite field may name.

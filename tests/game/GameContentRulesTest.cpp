@@ -3,6 +3,7 @@
 // volumes, and the catalogue against the level templates.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,7 +43,7 @@ class GameContentRulesTest : public ::testing::Test {
  protected:
   GameContentRulesTest() {
     RegisterGameTypes();
-    root_ = fs::temp_directory_path() / ("jib-rules-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root_ = fs::temp_directory_path() / ("jib-rules-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     Write("scenes/build.json", R"({"scenes": ["Empty"]})");
     Write("scenes/Empty.json", R"({"scene": "Empty", "objects": []})");

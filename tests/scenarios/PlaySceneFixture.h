@@ -4,6 +4,7 @@
 // executable loads it before a level.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -28,10 +29,12 @@ class PlaySceneTest : public GameTest {
   // plant() writes progress into the fresh store before it is loaded.
   void Play(const std::string& level, const std::function<void()>& plant = {}) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jib-play-" + std::string(info->test_suite_name()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of this run's own: the same test may run in another suite on this machine at once.
+    std::string pattern = (std::filesystem::temp_directory_path() /
+                           ("jib-play-" + std::string(info->test_suite_name()) + "-" + info->name() + "-XXXXXX"))
+                              .string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
+    dir_ = pattern;
     host::InstallPrefs(std::make_unique<host::PrefsStore>(dir_ / "prefs.sqlite3"));
     host::Resources::SetRoot(ContentDir());
     if (plant) plant();
