@@ -28,6 +28,15 @@ PlayerNotice StoreNotice(const host::PrefsStore& store) {
   return notice;
 }
 
+PlayerNotice OutboxNotice(const host::PrefsStore& store, bool outboxPersistent, const std::filesystem::path& outboxPath) {
+  PlayerNotice notice;
+  if (outboxPersistent || !store.persistent()) return notice;
+  notice.title = "Jibstack: badges and events";
+  notice.text = "The file that keeps your badges and game events until they are sent,\n" + outboxPath.string() +
+                "\ncannot be written.\n\nYou can play on; what is not sent before you quit will be lost.";
+  return notice;
+}
+
 PlayerNotice ProfileInUseNotice(const ProfileLock& lock, const std::filesystem::path& storePath) {
   PlayerNotice notice;
   notice.title = "Jibstack is already running";

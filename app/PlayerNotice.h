@@ -15,6 +15,9 @@ struct PlayerNotice {
 
 // What to tell about the store just opened; an empty text when it works as it should.
 PlayerNotice StoreNotice(const host::PrefsStore& store);
+// What to tell about the platform outbox just opened when the store itself works: its batches
+// live in memory only (empty when the outbox keeps them in its file, or the store's notice says it).
+PlayerNotice OutboxNotice(const host::PrefsStore& store, bool outboxPersistent, const std::filesystem::path& outboxPath);
 // Why this game does not start: another process has the profile.
 PlayerNotice ProfileInUseNotice(const ProfileLock& lock, const std::filesystem::path& storePath);
 

@@ -306,6 +306,9 @@ int main(int argc, char** argv) {
     if (!window) host::Screen::SetSize(opt.width, opt.height);
     const std::shared_ptr<PlatformEventSender> sender =
         InstallPlatformServices(runtime, opt, prefsPath.parent_path());
+    if (playerAtWindow && sender)
+      ShowPlayerNotice(OutboxNotice(host::Prefs(), sender->outbox().persistent(),
+                                    prefsPath.parent_path() / kPlatformOutboxFile));
     MenuServices menuServices(runtime, userData, adRecords);
     if (!host::InstallContentScenes(runtime)) return Fail("no usable build list under '" + content.string() + "'", 1);
     // --level plays in the play scene; naming another scene with it is a contradiction.

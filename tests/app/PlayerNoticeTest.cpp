@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/PlatformOutbox.h"
 #include "tests/support/PrefsFixture.h"
 
 namespace {
@@ -59,6 +60,29 @@ TEST(PlayerNotice, AStoreThatCannotBeWrittenIsPlayedFromButNotSavedTo) {
   const std::string text = StoreNotice(store).text;
   EXPECT_NE(text.find("cannot be saved"), std::string::npos) << text;
   EXPECT_NE(text.find("You can play on with the progress it holds"), std::string::npos) << text;
+}
+
+TEST(PlayerNotice, AnOutboxThatCannotBeWrittenIsToldOnceAndOnlyWhenTheStoreWorks) {
+  PrefsFixture temp;
+  const host::PrefsStore store(temp.StorePath());
+  const fs::path outboxPath = temp.StorePath("events-outbox.sqlite3");
+  {
+    PlatformOutbox made(outboxPath);
+    ASSERT_TRUE(made.Add(Tavrel::Net::EventBatchKind::Data, "{}"));
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(outboxPath.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const PlatformOutbox held(outboxPath);
+  sqlite3_close(other);
+  ASSERT_FALSE(held.persistent()) << "another process holds its write lock";
+
+  const std::string text = OutboxNotice(store, held.persistent(), outboxPath).text;
+  EXPECT_NE(text.find("cannot be written"), std::string::npos) << text;
+  EXPECT_NE(text.find(outboxPath.string()), std::string::npos) << text;
+  EXPECT_EQ(OutboxNotice(store, true, outboxPath).text, "") << "an outbox that keeps its file needs no word";
+  const host::PrefsStore inMemory;
+  EXPECT_EQ(OutboxNotice(inMemory, false, outboxPath).text, "") << "the store's own notice already says it";
 }
 
 }  // namespace
