@@ -185,6 +185,7 @@ TEST_F(RankUpTest, TheDeveloperKeysPanelOverALevelInPlayPaysNothing) {
   StartLevel("Untimed", "Level1");
   ASSERT_TRUE(lc->running);
   PlayerData::currentRank = 1;
+  SetDeveloperMode(true);
   rt().input().QueueKeyDown(host::Key::R);
   rt().input().QueueKeyUp(host::Key::R);
   Tick();
