@@ -3,8 +3,8 @@
 // crane through the same binding table as at the window. A held hoist key sets the hook down
 // softly unless soft landing is off; the grab leaves the hook where it rests on the barrel and a
 // release in the zone keeps the button hidden until the hook leaves the grab volume; the slab
-// takes a barrel only with four fifths of its footprint on it; and a naive player who holds each
-// key until the hook is over or at its target wins without damage.
+// takes a barrel (and Level8b's bay a container) only with four fifths of its footprint on it; and
+// a naive player who holds each key until the hook is over or at its target wins without damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,6 +234,37 @@ TEST_P(SlabPlay, TheSlabTakesTheBarrelOnlyWithFourFifthsOfItsFootprintOnIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, SlabPlay, ::testing::ValuesIn(kSlabCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct BayCase {
+  const char* name;
+  float across;  // the container's centre off the bay's, across it (the bay is 3.6 deep, the container 2.4)
+  bool completes;
+};
+constexpr BayCase kBayCases[] = {
+    {"Centred", 0.0f, true},
+    {"FiftyFourPercentOut", 1.8f + 1.2f - 0.46f * 2.4f, false},
+};
+
+class BayPlay : public jibtest::PlaySceneTest, public ::testing::WithParamInterface<BayCase> {};
+
+TEST_P(BayPlay, TheBayTakesTheContainerOnlyWithFourFifthsOfItsFootprintInIt) {
+  const BayCase& c = GetParam();
+  Play("Level8b");
+  DropTarget* bay = nullptr;
+  for (const host::Ref<DropTarget>& z : lc->targets)
+    if (z && z->gameObject().name == "ContainerBay") bay = z.get();
+  ASSERT_TRUE(bay && bay->neededObject);
+  host::Object& container = bay->neededObject->gameObject();
+  const host::Transform& zone = bay->transform();
+  container.transform().SetPositionAndRotation(zone.TransformPoint(host::Vec3(0.0f, 1.201f, c.across)), zone.rotation());
+  auto* body = container.GetComponent<host::Rigidbody>();
+  body->SetVelocity(host::Vec3(0.0f));
+  body->SetAngularVelocity(host::Vec3(0.0f));
+  EXPECT_EQ(TickUntil([&] { return bay->completed; }, 6.0f), c.completes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, BayPlay, ::testing::ValuesIn(kBayCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- a naive player
