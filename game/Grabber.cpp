@@ -68,11 +68,15 @@ host::Routine Grabber::moveAndGrab(host::Ref<Grabber> self) {
   // Direct placements, one per physics step: the body follows its moved transform at the step's
   // sync. The grab point is followed as it goes (a load may ride a train).
   self->snapping = true;
-  for (int i = 1; i <= steps; ++i) {
-    if (!loadRef || !self->targetObject) {
-      self->snapping = false;
-      co_return;
+  // Cleared however the easing ends, a stopped routine included.
+  struct Easing {
+    host::Ref<Grabber> grabber;
+    ~Easing() {
+      if (grabber) grabber->snapping = false;
     }
+  } easing{self};
+  for (int i = 1; i <= steps; ++i) {
+    if (!loadRef || !self->targetObject) co_return;
     const float k = static_cast<float>(i) / static_cast<float>(steps);
     self->transform().SetPositionAndRotation(glm::mix(startPos, target(), k),
                                              glm::slerp(startRot, self->targetObject->rotation(), k));
@@ -82,7 +86,7 @@ host::Routine Grabber::moveAndGrab(host::Ref<Grabber> self) {
     }
     if (i < steps) co_yield host::Wait::PhysicsStep();
   }
-  self->snapping = false;
+  self->snapping = false;  // the weld comes now
 
   // Exactly taut at the new hook position.
   rope = self->ropeJoint.get();
