@@ -80,6 +80,8 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { o.userData = std::string(v); return std::string(); }},
       {"--ads", "FILE", "ad records (a JSON array) handed to the ad manager when the menu opens",
        [](Options& o, std::string_view v) { o.ads = std::string(v); return std::string(); }},
+      {"--developer", "", "developer shortcuts: W wins the level, R shows the rank-up panel, left Alt chords edit progress",
+       [](Options& o, std::string_view) { o.developer = true; return std::string(); }},
       {"--check-content", "", "load every scene and template, report each error, exit 1 if any",
        [](Options& o, std::string_view) { o.checkContent = true; return std::string(); }},
       {"--dump-prefs", "", "print every stored key and value as one JSON object and exit",

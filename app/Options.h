@@ -15,6 +15,7 @@ struct Options {
   bool headless = false;
   bool checkContent = false;
   bool dumpPrefs = false;
+  bool developer = false;            // the developer shortcuts answer
   std::filesystem::path contentDir;  // empty: the built content folder
   std::filesystem::path prefsPath;   // empty: the default store location
   std::string scene;                 // empty: build index 0

@@ -46,6 +46,7 @@
 #include "game/PlayerData.h"
 #include "game/ProgressRecorder.h"
 #include "game/SceneNames.h"
+#include "game/ZoneContentRules.h"
 #include "game/scenery/SceneryContentRules.h"
 #include "kit/account/GenerateUUID.h"
 #include "kit/web/DesktopWebView.h"
@@ -110,6 +111,7 @@ int CheckContent(const fs::path& content) {
   AddGameContentRules();
   AddSceneryContentRules();
   AddFeedbackContentRules();
+  AddZoneContentRules();
   std::vector<host::ContentError> errors = host::CheckAllContent(content);
   for (host::ContentError& e : CheckLevelCatalogue(content)) errors.push_back(std::move(e));
   for (host::ContentError& e : CheckGameFiles(content)) errors.push_back(std::move(e));
@@ -250,6 +252,7 @@ int main(int argc, char** argv) {
   if (opt.dumpPrefs) return DumpPrefs(prefsPath);
 
   RegisterGameTypes();
+  SetDeveloperMode(opt.developer);
   host::Resources::SetRoot(content);
   if (opt.checkContent) return CheckContent(content);
   // The rank titles and wages: the result panel pays from them, whichever scene the run starts in.

@@ -6,7 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/ProgressKeys.h"
 
@@ -31,7 +34,20 @@ void CraneController::Describe(host::TypeBuilder<CraneController>& t) {
       .Message("ReverseHoist_OnToggle", &CraneController::ReverseHoist_OnToggle);
 }
 
+const std::vector<host::KeyAxisBinding>& CraneController::KeyBindings() {
+  using host::Key;
+  static const std::vector<host::KeyAxisBinding> table = {
+      {"Yaw", Key::LeftArrow, Key::RightArrow, false},  {"Yaw", Key::A, Key::D, true},
+      {"Trolley", Key::DownArrow, Key::UpArrow, false}, {"Trolley", Key::K, Key::I, true},
+      {"Pulley", Key::PageDown, Key::PageUp, false},    {"Pulley", Key::E, Key::Q, true},
+  };
+  return table;
+}
+
+void CraneController::Awake() { host::RT().input().SetKeyAxes(KeyBindings()); }
+
 void CraneController::Start() {
+  softLanding = host::Prefs().GetInt(kSoftLandingKey, 1) != 0;
   if (host::HingeJoint* hinge = boomRotateHinge.get()) hinge->useMotor = true;
 
   reverseHoist = host::Prefs().GetInt(ProgressKeys::kReverseHoist, 0) == 1;
@@ -79,7 +95,7 @@ void CraneController::FixedUpdate() {
   currentPulleySpeed = std::fabs(hoist);
 
   if (std::fabs(hoist) > pulleyDeadzone) {
-    ReelPulley(hoist);
+    ReelPulley(SoftLanding(hoist));
   } else {
     SetBeingLowered(false);
   }
@@ -102,6 +118,39 @@ void CraneController::ReelPulley(float inputPower) {
   // but the stored value must not run away below it either.
   joint->maxDistance = std::max(0.0f, joint->maxDistance + change * pulleyPower);
   if (change > 0.0f) SetBeingLowered(true);
+}
+
+float CraneController::SoftLanding(float hoistInput) const {
+  const float change = reverseHoist ? hoistInput : -hoistInput;
+  const float dt = host::RT().time().fixedDeltaTime;
+  if (!softLanding || change <= 0.0f || pulleyPower <= 0.0f || dt <= 0.0f) return hoistInput;
+  const float fullSpeed = pulleyPower / dt;
+  const float share = std::clamp((ClearanceBelow() - kLandingGap) / (kSlowZone - kLandingGap), 0.0f, 1.0f);
+  const float allowed = kLandingSpeed + (fullSpeed - kLandingSpeed) * share;
+  const float asked = std::fabs(hoistInput) * fullSpeed;
+  return asked <= allowed ? hoistInput : hoistInput * (allowed / asked);
+}
+
+float CraneController::ClearanceBelow() const {
+  const host::Rigidbody* hook = grabber ? grabber->hookObjectRigidbody.get() : nullptr;
+  if (!hook) return kSlowZone;
+  const Grabbable* load = grabber->holdingAThing ? grabber->currentHitGrabbable.get() : nullptr;
+  const host::Rigidbody* loadBody = load ? load->mRigidbody.get() : nullptr;
+  host::PhysicsWorld& world = host::PhysicsWorld::Current();
+  const host::Vec3 down(0.0f, -kSlowZone, 0.0f);
+  float clearance = kSlowZone;
+  // Every solid box of the hook and of the load hanging on it, each swept straight down.
+  auto sweep = [&](const host::Object& o) {
+    for (const host::BoxCollider* box : o.GetComponentsInChildren<host::BoxCollider>()) {
+      if (box->isTrigger || !box->enabled() || (box->attachedRigidbody() != hook && box->attachedRigidbody() != loadBody)) continue;
+      const host::Bounds b = box->bounds();
+      if (auto share = world.SweepBox(b.center, b.extents, down, {hook, loadBody}))
+        clearance = std::min(clearance, *share * kSlowZone);
+    }
+  };
+  sweep(hook->gameObject());
+  if (load) sweep(load->gameObject());
+  return clearance;
 }
 
 void CraneController::DropButton_OnClick() { PressGrabber(); }

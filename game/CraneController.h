@@ -9,12 +9,24 @@
 // toggle, whose state is stored under "ReverseHoist" and restored at the next start. It publishes
 // three speed readings each physics step for the motor sounds (CraneAudio).
 //
+// The keyboard reaches the three axes through the binding table the crane installs in the input
+// when it wakes (KeyBindings): A / D or Left / Right slew, I / K or Up / Down run the trolley, Q / E
+// or PageUp / PageDown hoist; each ramps in and out like a step controller, Shift for fine control.
+//
+// Soft landing (on unless the player turned it off): while the cable is paid out, the hoist slows
+// by itself over the last metres above whatever lies under the hook or the load it carries, so a
+// held key sets them down below the speed at which a knock costs money. The stored setting is
+// kSoftLandingKey (1 on, 0 off, default on), read when the crane starts.
+//
 // Thresholds: an axis drives only when its absolute value is strictly above its deadzone; a
 // trolley input strictly above trolleyOnlyCutoff wins over any yaw input, one at or below it is
 // ignored while the boom is being slewed.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/input/Input.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
@@ -28,6 +40,18 @@ class CraneController : public host::Component {
   HOST_COMPONENT(CraneController)
  public:
   static void Describe(host::TypeBuilder<CraneController>& t);
+
+  // The player's setting for soft landings (an int, 1 on and 0 off).
+  static constexpr const char* kSoftLandingKey = "jibstack.settings.softLanding";
+  // Metres of clearance under the hook or its load below which the pay-out starts to slow.
+  static constexpr float kSlowZone = 3.0f;
+  // Clearance (m) at and below which the pay-out runs no faster than kLandingSpeed.
+  static constexpr float kLandingGap = 0.3f;
+  // Fastest pay-out (m/s) at touch-down: well under the speed at which a knock is booked.
+  static constexpr float kLandingSpeed = 0.4f;
+
+  // The keys that drive the crane's axes, as the crane installs them.
+  static const std::vector<host::KeyAxisBinding>& KeyBindings();
 
   // ---- scene ----
   host::Ref<Grabber> grabber;                   // the hook's grabber
@@ -47,6 +71,7 @@ class CraneController : public host::Component {
   host::Ref<host::Toggle> reverseHoistToggle;
 
   // ---- state ----
+  bool softLanding = true;          // read from kSoftLandingKey when the crane starts
   bool reverseHoist = false;        // the toggle's state, copied every frame
   float currentRotateSpeed = 0.0f;  // boom angular speed (rad/s) / 0.2
   float currentTrolleySpeed = 0.0f; // 2 × trolley speed (m/s) in steps that drive it, else 0
@@ -64,6 +89,14 @@ class CraneController : public host::Component {
   // Bound to the reverse-hoist toggle: stores its state (1 on, 0 off).
   void ReverseHoist_OnToggle();
 
+  // The hoist input the cable is reeled with: the player's, slowed over the last metres above
+  // what lies below while paying out (unless softLanding is off).
+  float SoftLanding(float hoistInput) const;
+  // Metres between the bottom of the hook (or the load it carries) and whatever solid lies below,
+  // looked for down to kSlowZone; kSlowZone when nothing is that near.
+  float ClearanceBelow() const;
+
+  void Awake() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

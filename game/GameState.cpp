@@ -58,7 +58,15 @@ void RegisterGameTypes() {
   host::RegisterType<TitleCraneIdle>();
 }
 
+namespace {
+bool gDeveloperMode = false;
+}  // namespace
+
+bool DeveloperMode() { return gDeveloperMode; }
+void SetDeveloperMode(bool on) { gDeveloperMode = on; }
+
 void ResetGameState() {
+  gDeveloperMode = false;
   ResetProgressState();
   ResetRoutineState();
   ResetCraneState();

@@ -6,3 +6,8 @@
 void RegisterGameTypes();
 // Every static class and singleton slot back to its initial values.
 void ResetGameState();
+
+// The developer shortcuts (W wins the level in play, R shows the rank-up panel, left-Alt chords
+// edit stored progress in the menu) answer only while this is on; a player's game has it off.
+bool DeveloperMode();
+void SetDeveloperMode(bool on);

@@ -1,5 +1,8 @@
 #include "game/Grabber.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -31,6 +34,7 @@ float Grabber::HookSpeed() const {
 }
 
 void Grabber::GrabButtonPressed() {
+  if (snapping) return;  // already on its way to the load
   if (holdingAThing) {
     DropObject();
     return;
@@ -51,12 +55,41 @@ host::Routine Grabber::moveAndGrab(host::Ref<Grabber> self) {
   if (rope) rope->maxDistance += kGrabSlack;
 
   self->targetObject = load->hookTransform;
-  host::Transform& grabPoint = *self->targetObject;
-  self->targetPos = grabPoint.position() + grabPoint.up() * kGrabOffset;
-  // A direct placement: the body follows its moved transform at the next physics sync.
-  self->transform().SetPositionAndRotation(self->targetPos, grabPoint.rotation());
+  host::Ref<Grabbable> loadRef(load);
+  const host::Vec3 startPos = self->transform().position();
+  const host::Quat startRot = self->transform().rotation();
+  auto target = [&] {
+    const host::Transform& grabPoint = *self->targetObject;
+    self->targetPos = grabPoint.position() + grabPoint.up() * kGrabOffset;
+    return self->targetPos;
+  };
+  const float way = glm::distance(startPos, target());
+  const int steps = std::clamp(static_cast<int>(std::ceil(way / kSnapStep)), 1, kSnapMaxSteps);
+  // Direct placements, one per physics step: the body follows its moved transform at the step's
+  // sync. The grab point is followed as it goes (a load may ride a train).
+  self->snapping = true;
+  // Cleared however the easing ends, a stopped routine included.
+  struct Easing {
+    host::Ref<Grabber> grabber;
+    ~Easing() {
+      if (grabber) grabber->snapping = false;
+    }
+  } easing{self};
+  for (int i = 1; i <= steps; ++i) {
+    if (!loadRef || !self->targetObject) co_return;
+    const float k = static_cast<float>(i) / static_cast<float>(steps);
+    self->transform().SetPositionAndRotation(glm::mix(startPos, target(), k),
+                                             glm::slerp(startRot, self->targetObject->rotation(), k));
+    if (host::Rigidbody* body = self->hookObjectRigidbody.get()) {
+      body->SetVelocity(host::Vec3(0.0f));
+      body->SetAngularVelocity(host::Vec3(0.0f));
+    }
+    if (i < steps) co_yield host::Wait::PhysicsStep();
+  }
+  self->snapping = false;  // the weld comes now
 
   // Exactly taut at the new hook position.
+  rope = self->ropeJoint.get();
   if (rope && rope->connectedBody) rope->maxDistance = CableSpan(*rope, rope->transform().position());
   self->GrabObject();
   co_yield host::NextFrame();
@@ -93,7 +126,7 @@ void Grabber::DropObject() {
 }
 
 void Grabber::OfferGrab(host::Collider& other) {
-  if (holdingAThing || shouldHideButton || other.gameObject().tag != kGrabPointTag) return;
+  if (holdingAThing || snapping || shouldHideButton || other.gameObject().tag != kGrabPointTag) return;
   if (HookSpeed() > hookVelocityCutoff) return;  // offered on a later step, once it has slowed
   currentHitGrabbable = other.gameObject().GetComponentInParent<Grabbable>();
   hitAThing = true;
@@ -104,9 +137,8 @@ void Grabber::OnTriggerEnter(host::Collider& other) { OfferGrab(other); }
 void Grabber::OnTriggerStay(host::Collider& other) { OfferGrab(other); }
 
 void Grabber::OnTriggerExit(host::Collider& other) {
-  if (holdingAThing) return;
+  if (holdingAThing || snapping || other.gameObject().tag != kGrabPointTag) return;
   shouldHideButton = false;
-  if (other.gameObject().tag != kGrabPointTag) return;
   currentHitGrabbable.reset();
   hitAThing = false;
   if (buttonUI) buttonUI->Hide();

@@ -6,6 +6,14 @@
 // rest, so the cable does not pile up slack on the ground or a load.
 //
 // It holds at most one load: while holdingAThing no grab is offered and the button releases.
+//
+// The snap onto the grab point is eased over a few physics steps (at most kSnapStep metres each),
+// so the hook glides onto the load rather than jumping; the load is welded once the hook is there.
+// The grab points sit where a hook resting on the load has its origin kGrabOffset above them, so
+// a hook lowered onto a load is not moved at all.
+//
+// After a release inside the load's zone the button stays hidden until the hook leaves a grab
+// volume: other volumes the hook passes (a detection volume, a zone) do not bring it back.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -28,6 +36,10 @@ class Grabber : public host::Component {
   static constexpr float kGrabSlack = 0.5f;
   // Hook speed (m/s) at or below which a hook being lowered counts as resting.
   static constexpr float kRestingSpeed = 0.01f;
+  // Longest move (m) of the hook in one physics step while it eases onto a grab point.
+  static constexpr float kSnapStep = 0.03f;
+  // Most physics steps the easing takes; a longer way takes longer steps.
+  static constexpr int kSnapMaxSteps = 25;
 
   // ---- scene ----
   host::Ref<ConnectButtonUI> buttonUI;
@@ -44,6 +56,7 @@ class Grabber : public host::Component {
   host::Vec3 ropeStoppedPosition{0};  // where the hook came to rest while lowered; zero: none
   host::Ref<host::Transform> targetObject;  // the grab point of the load being grabbed
   host::Vec3 targetPos{0};                  // where the hook is put when grabbing
+  bool snapping = false;                    // easing onto a grab point; the weld comes at the end
 
   // Bound (through the crane) to the grab/release button: releases a held load, else grabs the
   // load in reach (the grab happens at once; its routine ends a frame later).

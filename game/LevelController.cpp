@@ -11,6 +11,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/CameraController.h"
 #include "game/DropTarget.h"
+#include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/Money.h"
 #include "game/PlayerData.h"
@@ -191,7 +192,7 @@ void LevelController::Update() {
     running = false;
     return;
   }
-  if (host::Input::GetKeyUp(host::Key::W)) WinNow();
+  if (DeveloperMode() && host::Input::GetKeyUp(host::Key::W)) WinNow();
 
   levelCompleted = true;
   for (const host::Ref<DropTarget>& zone : targets)

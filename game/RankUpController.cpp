@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/GameState.h"
 #include "game/Money.h"
 #include "game/PlayerData.h"
 
@@ -134,5 +135,5 @@ void RankUpController::HideRankUpPanel() {
 }
 
 void RankUpController::Update() {
-  if (host::Input::GetKeyUp(host::Key::R)) ShowRankUpPanel();
+  if (DeveloperMode() && host::Input::GetKeyUp(host::Key::R)) ShowRankUpPanel();
 }

@@ -78,7 +78,7 @@ void Runtime::Tick(float realDt) {
     }
   }
 
-  input_.BeginFrame();
+  input_.BeginFrame(t.deltaTime);
   StartPending();
 
   const std::size_t n = components_.size();

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Runtime.h"
 
@@ -34,7 +35,7 @@ void InputState::QueueKeyDown(Key k) { queued_.push_back({k, true}); }
 void InputState::QueueKeyUp(Key k) { queued_.push_back({k, false}); }
 void InputState::QueueFocus(bool focused) { queued_.push_back({Key::Count, focused, true}); }
 
-void InputState::BeginFrame() {
+void InputState::BeginFrame(float dt) {
   down_.fill(false);
   up_.fill(false);
   focusLost_ = false;
@@ -54,6 +55,9 @@ void InputState::BeginFrame() {
     }
   }
   queued_.clear();
+
+  const float scale = fineControl() ? control_.fineFactor : 1.0f;
+  for (auto& [axis, value] : keyAxes_) value = RampTowards(value, KeyDirection(axis) * scale, dt, control_.rampSeconds);
 }
 
 void InputState::Clear() {
@@ -64,12 +68,45 @@ void InputState::Clear() {
   up_.fill(false);
   focused_ = true;
   focusLost_ = false;
+  for (auto& ramp : keyAxes_) ramp.second = 0.0f;
+  deviceFine_ = false;
+}
+
+void InputState::SetKeyAxes(std::vector<KeyAxisBinding> bindings) {
+  keyBindings_ = std::move(bindings);
+  keyAxes_.clear();
+  for (const KeyAxisBinding& b : keyBindings_)
+    if (std::none_of(keyAxes_.begin(), keyAxes_.end(), [&](const auto& r) { return r.first == b.axis; }))
+      keyAxes_.emplace_back(b.axis, 0.0f);
+}
+
+bool InputState::fineControl() const {
+  return deviceFine_ || GetKey(Key::LeftShift) || GetKey(Key::RightShift);
+}
+
+float InputState::KeyDirection(std::string_view axis) const {
+  const bool letters = !GetKey(Key::LeftAlt) && !GetKey(Key::RightAlt);
+  bool minus = false, plus = false;
+  for (const KeyAxisBinding& b : keyBindings_) {
+    if (b.axis != axis || (b.letters && !letters)) continue;
+    minus = minus || (b.minus != Key::Count && GetKey(b.minus));
+    plus = plus || (b.plus != Key::Count && GetKey(b.plus));
+  }
+  return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
+}
+
+float InputState::KeyAxis(std::string_view axis) const {
+  for (const auto& [name, value] : keyAxes_)
+    if (name == axis) return value;
+  return 0.0f;
 }
 
 float InputState::GetAxis(std::string_view axis) const {
+  float set = 0.0f;
   for (const auto& [k, v] : axes_)
-    if (k == axis) return v;
-  return 0.0f;
+    if (k == axis) set = v;
+  const float keys = KeyAxis(axis);
+  return std::fabs(keys) > std::fabs(set) ? keys : set;
 }
 
 namespace Input {

@@ -2,6 +2,13 @@
 // Input: named virtual axes in -1..1 and keyboard keys. The front end (or a test, or a replayed
 // timeline) feeds it; components read it. Key edges are latched once per frame, in the frame's
 // input phase, so what a component sees does not depend on when the events arrived.
+//
+// Keys can drive axes too, through a binding table the game installs (SetKeyAxes): a bound axis
+// ramps towards the held keys' direction as a step controller does (AxisControl.h), at a quarter
+// of full speed while fine control is held (either Shift key, or a device's own fine-control
+// button through SetFineControl). Because the keys come through the key queue, a window's
+// keyboard and a replayed timeline's key events move the axes alike. An axis reads the larger in
+// magnitude of the value set on it and the value its keys give.
 
 #include <array>
 #include <cstdint>
@@ -9,7 +16,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "engine/input/AxisControl.h"
 
 namespace host {
 
@@ -28,6 +38,15 @@ std::string_view KeyName(Key k);
 // Accepts the names KeyName gives ("W", "LeftAlt", "Space", "Alpha1", ...).
 std::optional<Key> KeyFromName(std::string_view name);
 
+// One pair of keys driving one axis: minus gives -1, plus +1, both or neither 0.
+struct KeyAxisBinding {
+  std::string axis;
+  Key minus = Key::Count;
+  Key plus = Key::Count;
+  // Letter keys drive nothing while an Alt key is held: Alt + letter is a chord, not a move.
+  bool letters = false;
+};
+
 class InputState {
  public:
   // Feeding side.
@@ -36,12 +55,25 @@ class InputState {
   void QueueKeyUp(Key k);
   // The application gained or lost the player's attention (window focus, sent to the background).
   void QueueFocus(bool focused);
-  // Latches queued key events into this frame's edges. Called by the frame loop.
-  void BeginFrame();
+  // Latches queued key events into this frame's edges and moves the key-driven axes on by dt
+  // seconds (game time: nothing ramps while the game is paused). Called by the frame loop.
+  void BeginFrame(float dt = 0.0f);
+  // Forgets every axis value and key state; the binding table stays.
   void Clear();
+
+  // The keys that drive axes (empty: keys drive nothing). Replaces the table; ramps restart at 0.
+  void SetKeyAxes(std::vector<KeyAxisBinding> bindings);
+  const std::vector<KeyAxisBinding>& keyAxes() const { return keyBindings_; }
+  void SetAxisControl(const AxisControlSettings& s) { control_ = s; }
+  const AxisControlSettings& axisControl() const { return control_; }
+  // A device's fine-control button (a gamepad trigger); Shift counts without it.
+  void SetFineControl(bool held) { deviceFine_ = held; }
+  bool fineControl() const;
 
   // Reading side.
   float GetAxis(std::string_view axis) const;
+  // The part of an axis its keys give now.
+  float KeyAxis(std::string_view axis) const;
   bool GetKey(Key k) const { return held_[Index(k)]; }
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }
   bool GetKeyUp(Key k) const { return up_[Index(k)]; }
@@ -57,7 +89,14 @@ class InputState {
     bool down;
     bool focus = false;  // a focus change (down: gained) rather than a key
   };
+  // Where the held keys push an axis: -1, 0 or +1 before fine control.
+  float KeyDirection(std::string_view axis) const;
+
   std::unordered_map<std::string, float> axes_;
+  std::vector<KeyAxisBinding> keyBindings_;
+  std::vector<std::pair<std::string, float>> keyAxes_;  // one ramp per bound axis, in table order
+  AxisControlSettings control_;
+  bool deviceFine_ = false;
   std::vector<Event> queued_;
   std::array<bool, kKeys> held_{};
   std::array<bool, kKeys> down_{};

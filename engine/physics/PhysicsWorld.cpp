@@ -127,6 +127,31 @@ PhysicsWorld& PhysicsWorld::Current() { return RT().Service<PhysicsWorld>(); }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bullet_->world; }
 
+std::optional<float> PhysicsWorld::SweepBox(const Vec3& center, const Vec3& halfExtents, const Vec3& motion,
+                                            std::initializer_list<const Rigidbody*> ignore) {
+  struct Nearest final : btCollisionWorld::ClosestConvexResultCallback {
+    Nearest(const btVector3& from, const btVector3& to, std::initializer_list<const Rigidbody*> skip)
+        : ClosestConvexResultCallback(from, to), ignore(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!o || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+      // A collider with a collision object of its own and contact response is static scenery.
+      if (o->getUserIndex() != bt::kBodyTag) return true;
+      const auto* owner = static_cast<const Rigidbody*>(o->getUserPointer());
+      return std::find(ignore.begin(), ignore.end(), owner) == ignore.end();
+    }
+    std::initializer_list<const Rigidbody*> ignore;
+  };
+  if (glm::dot(motion, motion) <= 0.0f) return std::nullopt;
+  const btBoxShape box(bt::ToBt(glm::max(halfExtents, Vec3(0.01f))));
+  const btTransform from(btQuaternion::getIdentity(), bt::ToBt(center));
+  const btTransform to(btQuaternion::getIdentity(), bt::ToBt(center + motion));
+  Nearest nearest(from.getOrigin(), to.getOrigin(), ignore);
+  bullet_->world.convexSweepTest(&box, from, to, nearest);
+  if (!nearest.hasHit()) return std::nullopt;
+  return nearest.m_closestHitFraction;
+}
+
 std::size_t PhysicsWorld::touchingPairCount() const { return contacts_->touchingCount(); }
 
 void PhysicsWorld::SetGravity(const Vec3& g) {

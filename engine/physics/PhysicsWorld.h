@@ -54,7 +54,9 @@
 // effect at the next step (the colliders concerned are re-added).
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -98,6 +100,13 @@ class PhysicsWorld final : public PhysicsHook {
   // Solver iterations per step (Bullet's default is 10; more holds heavy loads on light bodies).
   int solverIterations() const;
   void SetSolverIterations(int iterations);
+
+  // ---- queries ----
+  // How far an axis-aligned box at `center` can travel along `motion` before it meets a solid
+  // collider, as a share (0..1) of the motion; none when the whole way is free. Triggers and the
+  // colliders of the bodies in `ignore` are passed through. Reads the world as of the last step.
+  std::optional<float> SweepBox(const Vec3& center, const Vec3& halfExtents, const Vec3& motion,
+                                std::initializer_list<const Rigidbody*> ignore = {});
 
   // ---- PhysicsHook ----
   void BeforeFixedUpdate(float dt) override;

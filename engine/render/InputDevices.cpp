@@ -34,6 +34,7 @@ const std::vector<std::string>& InputDevices::ControlsHelp() {
       "Slew the boom: A / D or Left / Right",
       "Trolley out / in: Up / Down or I / K",
       "Hook up / down: PageUp / PageDown or Q / E",
+      "Hold Shift (or a gamepad trigger) for fine control at a quarter speed",
       "Gamepad: left stick slews and runs the trolley, right stick hoists",
       "Touch or mouse: drag in the lower corners (on-screen sticks)",
       "Escape or Start: pause",
@@ -101,9 +102,11 @@ void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
     }
     case SDL_CONTROLLERAXISMOTION: {
       Pad& pad = pads_[e.caxis.which];
-      const float v = StickValue(e.caxis.value);
+      const float v = ShapeStick(StickValue(e.caxis.value));
       // SDL's stick y grows downwards; pushing a stick away from you is +1 here.
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.leftX = v;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        pad.trigger = StickValue(e.caxis.value) > 0.5f;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.leftX = v;
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad.leftY = -v;
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) pad.rightY = -v;
       return;
@@ -200,35 +203,23 @@ void InputDevices::HandlePointer(const SDL_Event& e) {
   }
 }
 
-float InputDevices::KeyboardAxis(std::string_view axis) const {
-  // Letter keys are off while Alt is held: left Alt + A is a developer chord, not a slew.
-  const bool letters = !Held(Key::LeftAlt) && !Held(Key::RightAlt);
-  auto pair = [&](Key minusKey, Key plusKey, Key minusLetter, Key plusLetter) {
-    const bool minus = Held(minusKey) || (letters && Held(minusLetter));
-    const bool plus = Held(plusKey) || (letters && Held(plusLetter));
-    return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
-  };
-  if (axis == kYaw) return pair(Key::LeftArrow, Key::RightArrow, Key::A, Key::D);
-  if (axis == kTrolley) return pair(Key::DownArrow, Key::UpArrow, Key::K, Key::I);
-  if (axis == kPulley) return pair(Key::PageDown, Key::PageUp, Key::E, Key::Q);
-  return 0.0f;
-}
-
 void InputDevices::ApplyAxes(InputState& input) {
-  float yaw = KeyboardAxis(kYaw);
-  float trolley = KeyboardAxis(kTrolley);
-  float pulley = KeyboardAxis(kPulley);
+  float yaw = 0.0f, trolley = 0.0f, pulley = 0.0f;
+  bool trigger = false;
   for (const auto& [id, pad] : pads_) {
     yaw = Larger(yaw, pad.leftX);
     trolley = Larger(trolley, pad.leftY);
     pulley = Larger(pulley, pad.rightY);
+    trigger = trigger || pad.trigger;
   }
   yaw = Larger(yaw, sticks_.yaw());
   trolley = Larger(trolley, sticks_.trolley());
   pulley = Larger(pulley, sticks_.pulley());
-  input.SetAxis(kYaw, yaw);
-  input.SetAxis(kTrolley, trolley);
-  input.SetAxis(kPulley, pulley);
+  input.SetFineControl(trigger);
+  const float scale = input.fineControl() ? input.axisControl().fineFactor : 1.0f;
+  input.SetAxis(kYaw, yaw * scale);
+  input.SetAxis(kTrolley, trolley * scale);
+  input.SetAxis(kPulley, pulley * scale);
 }
 
 void InputDevices::ReleaseAll(InputState& input) {

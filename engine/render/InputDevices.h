@@ -1,19 +1,18 @@
 #pragma once
 // InputDevices: the window's keyboard, gamepads and on-screen sticks, fed into the runtime's
-// input. Every key press and release the runtime names is queued (the game's own shortcuts read
-// them); the crane's three axes come from all devices at once, each axis taking the value of
-// largest magnitude among them:
+// input. Every key press and release the runtime names is queued; the keys reach the axes through
+// the binding table the game installs in the input (see Input.h), the same way a replayed
+// timeline's keys do. The gamepads and on-screen sticks write the crane's three axes, each axis
+// taking the value of largest magnitude among them (and the keys):
 //
-//   axis       keyboard                         gamepad            on-screen sticks
-//   "Yaw"      A / D, Left / Right   (-1 / +1)  left stick x       left stick x
-//   "Trolley"  Down / Up, K / I      (-1 / +1)  left stick y (up+) left stick y
-//   "Pulley"   PageDown / PageUp, E / Q         right stick y (up+) right stick y
-//              (-1 lowers the hook, +1 raises it; the game's reverse-hoist switch swaps this)
+//   axis       gamepad             on-screen sticks
+//   "Yaw"      left stick x        left stick x
+//   "Trolley"  left stick y (up+)  left stick y
+//   "Pulley"   right stick y (up+) right stick y
 //
-// W and R stay free (the game's developer keys). While either Alt key is held the letter keys
-// drive no axis, so the developer chords (left Alt with C, U, M, A, B) never move the crane;
-// the arrows and page keys still do. Gamepad values are passed raw (the game applies its own
-// deadzones). Pads may come and go at any time; a pad's Start button is the key GamepadStart.
+// Gamepad sticks pass a dead zone and a response curve (ShapeStick); holding either trigger is
+// fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
+// factor. Pads may come and go at any time; a pad's Start button is the key GamepadStart.
 //
 // Mouse and touch also drive the UI: they are fed to the current runtime's EventSystem in screen
 // pixels from the bottom-left (the left button and each finger as a pointer, the wheel as scroll
@@ -71,7 +70,6 @@ class InputDevices {
   // Drawable pixels per window unit (high-DPI displays report mouse positions in window units).
   void SetPointerScale(const Vec2& scale) { pointerScale_ = scale; }
 
-  float KeyboardAxis(std::string_view axis) const;
   int gamepadCount() const { return static_cast<int>(pads_.size()); }
 
   // The controls as the help panel lists them, one line each.
@@ -80,9 +78,9 @@ class InputDevices {
  private:
   struct Pad {
     SDL_GameController* controller = nullptr;  // none when the events came without an open
-    float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;
+    float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;  // shaped
+    bool trigger = false;                            // either trigger pressed past half way
   };
-  bool Held(Key k) const { return held_[static_cast<std::size_t>(k)]; }
   Vec2 PointerPixels(float windowX, float windowY) const;
   void OpenPad(int deviceIndex);
   void HandlePointer(const SDL_Event& e);

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GlobalData.h"
+#include "game/GameState.h"
 #include "game/JibstackDataSchema.h"
 #include "game/Money.h"
 #include "game/PlayerData.h"
@@ -311,7 +312,7 @@ void LevelChooserController::SetTitleBarColor_Master() {
 void LevelChooserController::Update() {
   using host::Input::GetKeyUp;
   using host::Key;
-  if (!host::Input::GetKey(Key::LeftAlt)) return;
+  if (!DeveloperMode() || !host::Input::GetKey(Key::LeftAlt)) return;
   if (GetKeyUp(Key::C)) ClearData();
   if (GetKeyUp(Key::U)) UnlockAll();
   if (GetKeyUp(Key::M)) MasterAll();

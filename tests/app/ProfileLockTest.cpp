@@ -149,7 +149,7 @@ TEST(ProfileLock, AStoreAnotherProgramKeepsLockedPlaysALevelInMemoryWithOneError
   ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  const Outcome run = RunGame(temp, {"--headless", "--level", "Level1", "--input",
+  const Outcome run = RunGame(temp, {"--headless", "--developer", "--level", "Level1", "--input",
                                  (jibtest::SourceDir() / "tests/app/inputs/level1-win.txt").string(), "--prefs",
                                  store.string()});
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/CostMarker.h"
+#include "game/GameState.h"
 #include "game/LevelData.h"
 #include "game/Money.h"
 #include "tests/game/LevelFixture.h"
@@ -140,6 +141,7 @@ TEST_F(LevelTest, ALevelLostByTimeIsNotLostAgainByALoad) {
 TEST_F(LevelTest, DamageDuringTheWinCountStillAddsUp) {
   StartLevel("Untimed", "Untimed");
   lc->HitScenery(Make("Shed"), 20);
+  SetDeveloperMode(true);
   rt().input().QueueKeyDown(host::Key::W);  // pressed and released within the frame
   rt().input().QueueKeyUp(host::Key::W);
   Tick();

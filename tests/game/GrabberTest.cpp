@@ -4,6 +4,7 @@
 // after a release inside the load's zone), and the cable trimming while the hook rests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/content/Resources.h"
@@ -122,12 +123,22 @@ class GrabberTest : public jibtest::GameTest {
     hookBody->SetVelocity(v);
   }
   // The hook over the grab point and slow: offered, then grabbed.
+  // The hook over the grab point and slow: offered, then grabbed once it has eased onto the grab
+  // point; the longest move it made in one physics step on the way is kept in snapStep.
   void GrabTheLoad() {
     PlaceHook(kOverGrabPoint);
     Tick(1, kStep);
     ASSERT_TRUE(button->showing) << "a still hook over the grab point is offered the grab";
     grabber->GrabButtonPressed();
+    snapStep = 0.0f;
+    for (int i = 0; i <= Grabber::kSnapMaxSteps && !grabber->holdingAThing; ++i) {
+      const Vec3 before = hookObject->transform().position();
+      Tick(1, kStep);
+      snapStep = std::max(snapStep, glm::distance(before, hookObject->transform().position()));
+    }
+    ASSERT_TRUE(grabber->holdingAThing) << "the snap ends with the weld";
   }
+  float snapStep = 0.0f;
   bool HookOverlapsVolume() const {
     return std::fabs(hookObject->transform().position().x) < 0.5f + 0.15f;
   }
@@ -227,6 +238,8 @@ TEST_F(GrabberTest, GrabSnapsTheHookAboveTheGrabPointAndWeldsTheLoad) {
   Tick(2, kStep);
   GrabTheLoad();
 
+  EXPECT_GT(glm::distance(kOverGrabPoint, hookObject->transform().position()), 3 * Grabber::kSnapStep);
+  EXPECT_LE(snapStep, Grabber::kSnapStep + 1e-3f) << "the hook glides onto the grab point, a few centimetres a step";
   const host::Transform& point = *load->hookTransform;
   const Vec3 expected = point.position() + point.up() * 0.22f;
   EXPECT_LT(glm::distance(hookObject->transform().position(), expected), 1e-4f);
@@ -314,6 +327,16 @@ TEST_P(GrabberReleaseTest, ButtonStaysHiddenAfterAReleaseInTheZone) {
 
   Tick(10, kStep);  // the hook rests in the grab volume
   ASSERT_TRUE(HookOverlapsVolume());
+  EXPECT_EQ(button->showing, c.buttonBack);
+
+  // Leaving some other volume (a detection volume, a zone) is not leaving the grab volume.
+  host::Object* other = Make("OtherVolume");
+  other->transform().SetPosition(hookObject->transform().position());
+  other->AddComponent<host::BoxCollider>()->isTrigger = true;
+  Tick(2, kStep);
+  other->SetActive(false);
+  Tick(5, kStep);
+  EXPECT_EQ(grabber->shouldHideButton, c.inZone);
   EXPECT_EQ(button->showing, c.buttonBack);
 
   // Out of the volume and back: offered again either way.

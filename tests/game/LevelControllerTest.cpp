@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "game/GameState.h"
 #include "game/LevelData.h"
 #include "tests/game/LevelFixture.h"
 
@@ -131,6 +132,15 @@ TEST_F(LevelTest, ACompletedZoneTicksItsRowOneSecondAfterItsMarker) {
 
 TEST_F(LevelTest, ReleasingWCompletesEveryZoneAndTheLevelInTheSameFrame) {
   StartLevel("Untimed", "Untimed");
+  // A player's game: the developer key does nothing.
+  rt().input().QueueKeyDown(host::Key::W);
+  Tick();
+  rt().input().QueueKeyUp(host::Key::W);
+  Tick(2);
+  EXPECT_TRUE(lc->running);
+  for (DropTarget* z : Zones()) EXPECT_FALSE(z->completed);
+
+  SetDeveloperMode(true);
   rt().input().QueueKeyDown(host::Key::W);
   Tick(3);  // held, not released: nothing
   EXPECT_TRUE(lc->running);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Animator.h"
+#include "game/GameState.h"
 #include "tests/game/LevelFixture.h"
 
 namespace {
@@ -128,6 +129,15 @@ TEST_F(RankUpTest, RankZeroShowsItselfWithNothingToFillAndWarns) {
 TEST_F(RankUpTest, ReleasingRShowsThePanel) {
   Tick();
   PlayerData::currentRank = 5;
+  // A player's game: the developer key does nothing.
+  const std::string before = ru->titleText->text;
+  rt().input().QueueKeyDown(host::Key::R);
+  rt().input().QueueKeyUp(host::Key::R);
+  Tick(60);
+  EXPECT_EQ(ru->titleText->text, before);
+  EXPECT_FALSE(ru->panelImage->raycastTarget);
+
+  SetDeveloperMode(true);
   rt().input().QueueKeyDown(host::Key::R);
   rt().input().QueueKeyUp(host::Key::R);
   Tick();
@@ -175,6 +185,7 @@ TEST_F(RankUpTest, TheDeveloperKeysPanelOverALevelInPlayPaysNothing) {
   StartLevel("Untimed", "Level1");
   ASSERT_TRUE(lc->running);
   PlayerData::currentRank = 1;
+  SetDeveloperMode(true);
   rt().input().QueueKeyDown(host::Key::R);
   rt().input().QueueKeyUp(host::Key::R);
   Tick();

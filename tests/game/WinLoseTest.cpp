@@ -12,6 +12,7 @@
 #include "game/menu/ZPOOpportunitiesBoxController.h"
 #include "kit/EventManagerBase.h"
 #include "kit/net/EventTransport.h"
+#include "game/GameState.h"
 #include "tests/game/LevelFixture.h"
 
 namespace {
@@ -32,6 +33,7 @@ const std::vector<std::string> kPayOf56 = Seq({"$0", "$10", "$20", "$30", "$40",
 class WinTest : public LevelTest {
  protected:
   void Win() {
+    SetDeveloperMode(true);
     rt().input().QueueKeyDown(host::Key::W);  // pressed and released within the frame
     rt().input().QueueKeyUp(host::Key::W);
     Tick();
@@ -225,6 +227,7 @@ TEST_F(WinTest, CompletingAsTheClockRunsOutWins) {
   Tick(5);
   // The clock is out and the last zone completes in the same frame.
   timer->remainingGameTime = 0.0f;
+  SetDeveloperMode(true);
   rt().input().QueueKeyDown(host::Key::W);  // pressed and released within the frame
   rt().input().QueueKeyUp(host::Key::W);
   Tick();

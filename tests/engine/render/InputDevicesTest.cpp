@@ -1,8 +1,7 @@
-// The window's devices as the crane sees them: keys into the three axes and the key queue,
-// gamepad sticks, and the on-screen sticks, all through real SDL event records.
+// The window's devices as the crane sees them: keys into the key queue (and through the input's
+// binding table into the axes), gamepad sticks, and the on-screen sticks, all through real SDL
+// event records.
 #include <gtest/gtest.h>
-
-#include <initializer_list>
 
 #include "engine/input/Input.h"
 #include "engine/render/InputDevices.h"
@@ -76,43 +75,18 @@ class InputDevicesTest : public ::testing::Test {
   InputState input;
 };
 
-TEST_F(InputDevicesTest, KeyboardDrivesTheThreeAxes) {
-  struct Case {
-    std::initializer_list<SDL_Keycode> held;
-    float yaw, trolley, pulley;
-  };
-  const Case cases[] = {
-      // keys held                         yaw  trolley pulley
-      {{SDLK_a},                           -1,  0,  0},
-      {{SDLK_RIGHT},                        1,  0,  0},
-      {{SDLK_LEFT, SDLK_d},                 0,  0,  0},  // opposite keys cancel
-      {{SDLK_UP},                           0,  1,  0},
-      {{SDLK_k},                            0, -1,  0},
-      {{SDLK_PAGEUP},                       0,  0,  1},  // raises the hook
-      {{SDLK_e},                            0,  0, -1},
-      {{SDLK_q, SDLK_i, SDLK_a},           -1,  1,  1},
-      {{SDLK_w}, 0, 0, 0}, {{SDLK_r}, 0, 0, 0},           // the game's developer keys
-      {{SDLK_c}, 0, 0, 0}, {{SDLK_u}, 0, 0, 0}, {{SDLK_m}, 0, 0, 0}, {{SDLK_b}, 0, 0, 0},
-      {{SDLK_LALT, SDLK_a},                 0,  0,  0},  // left Alt + A is a developer chord
-      {{SDLK_RALT, SDLK_e, SDLK_i},         0,  0,  0},
-      {{SDLK_LALT, SDLK_LEFT, SDLK_PAGEDOWN}, -1, 0, -1},  // arrows and page keys still work
-  };
-  for (const Case& c : cases) {
-    InputDevices fresh;
-    InputState state;
-    for (SDL_Keycode k : c.held) fresh.HandleEvent(KeyEvent(k, true), state);
-    fresh.ApplyAxes(state);
-    const std::string keys = std::to_string(c.held.size()) + " keys starting " + SDL_GetKeyName(*c.held.begin());
-    EXPECT_EQ(state.GetAxis("Yaw"), c.yaw) << keys;
-    EXPECT_EQ(state.GetAxis("Trolley"), c.trolley) << keys;
-    EXPECT_EQ(state.GetAxis("Pulley"), c.pulley) << keys;
-  }
-  // Letting go stops the crane.
+TEST_F(InputDevicesTest, KeysReachTheAxesOnlyThroughTheBindingTable) {
   Send(KeyEvent(SDLK_d, true));
   Axes();
+  input.BeginFrame(1.0f);
+  EXPECT_EQ(Yaw(), 0) << "no table: the keys are only keys";
+  input.SetKeyAxes({{"Yaw", Key::A, Key::D, true}});
+  Axes();
+  input.BeginFrame(1.0f);
   EXPECT_EQ(Yaw(), 1);
   Send(KeyEvent(SDLK_d, false));
   Axes();
+  input.BeginFrame(1.0f);
   EXPECT_EQ(Yaw(), 0);
 }
 
@@ -150,17 +124,24 @@ TEST_F(InputDevicesTest, GamepadSticksAndTheLargestInputWins) {
   Send(PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 32767));  // pulled fully back
   Send(PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767));  // drives nothing
   Axes();
-  EXPECT_NEAR(Yaw(), 0.5f, 1e-3f);
+  EXPECT_NEAR(Yaw(), host::ShapeStick(0.5f), 1e-3f) << "through the dead zone and the curve";
+  EXPECT_LT(Yaw(), 0.3f);
   EXPECT_EQ(Trolley(), 1.0f);
   EXPECT_EQ(Pulley(), -1.0f);
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 3000));  // resting a thumb on it
+  Axes();
+  EXPECT_EQ(Yaw(), 0.0f);
 
   Send(PadAxis(other, SDL_CONTROLLER_AXIS_LEFTX, -26000));
   Axes();
-  EXPECT_NEAR(Yaw(), -26000.0f / 32767.0f, 1e-4f) << "a second pad pushed harder";
-  Send(KeyEvent(SDLK_d, true));
+  EXPECT_NEAR(Yaw(), host::ShapeStick(-26000.0f / 32767.0f), 1e-4f) << "a second pad pushed harder";
+  // Either pad's trigger is fine control for every stick.
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000));
   Axes();
-  EXPECT_EQ(Yaw(), 1.0f) << "the keyboard's full push beats a partial stick";
-  Send(KeyEvent(SDLK_d, false));
+  EXPECT_TRUE(input.fineControl());
+  EXPECT_NEAR(Trolley(), 0.25f, 1e-5f);
+  EXPECT_NEAR(Yaw(), 0.25f * host::ShapeStick(-26000.0f / 32767.0f), 1e-4f);
+  Send(PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
 
   SDL_Event removed{};
   removed.type = SDL_CONTROLLERDEVICEREMOVED;

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/JibstackDataSchema.h"
 #include "game/Money.h"
@@ -272,7 +273,10 @@ TEST_F(LevelChooserTest, TheAChordBeatsExactlyTheFirstNineLevelsAtRankThree) {
   rt().input().QueueKeyUp(host::Key::A);
   Tick();
   EXPECT_EQ(store().GetString("Level2-Status"), "") << "without left Alt nothing happens";
+  Chord(host::Key::A);
+  EXPECT_EQ(store().GetString("Level2-Status"), "") << "a player's game has no developer chords";
 
+  SetDeveloperMode(true);
   Chord(host::Key::A);
   int beaten = 0;
   for (const auto& [key, value] : store().All())
@@ -300,6 +304,7 @@ TEST_F(LevelChooserTest, TheOtherChordsRewriteProgressAsTabled) {
   const ChordCase cases[] = {{host::Key::U, "MainMenu"}, {host::Key::M, "MainMenu"}, {host::Key::B, "MainMenu"},
                              {host::Key::C, "Start"}};
   const std::vector<std::string>& all = GlobalData::allLevels();
+  SetDeveloperMode(true);
   for (const ChordCase& k : cases) {
     SCOPED_TRACE(std::string(host::KeyName(k.key)));
     store().DeleteAll();
