@@ -6,6 +6,12 @@
 //
 // A stored index outside the list (the scene's set of cameras changed) falls back to the first
 // camera, with a warning.
+//
+// A switch does not cut at once: for cutSeconds of real time the picture comes from a cut camera
+// of the controller's own (above every scene camera) that eases from where the last picture was
+// taken to the newly active camera, which meanwhile is already active, current and moving. The
+// cut camera's place is set after every LateUpdate of the frame, so it reaches the new camera's
+// place of that frame.
 
 #include <vector>
 
@@ -29,12 +35,30 @@ class CameraController : public host::Component {
   // Back to none (process reset between runs and tests).
   static void ResetCurrentCam();
 
+  // ---- fixed ----
+  float cutSeconds = 0.35f;  // real seconds a switch takes to ease to the new camera
+
+  // The camera the picture is drawn from while a switch eases; none outside a switch.
+  host::Camera* cutCamera() const;
+
   // Bound to the camera button: activates the next camera, wrapping to the first.
   void SwitchCamera();
 
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  // Eases the cut camera one frame on; after the frame's LateUpdates.
+  void EaseCut();
+  void BeginCut();
+
   // Activates the object of sceneCameras[currentCamera] after deactivating every other one.
   void ActivateCurrent();
+
+  host::Ref<host::Camera> cut_;
+  host::Vec3 cutFromPosition_{0.0f};
+  host::Quat cutFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  float cutFromFov_ = 60.0f;
+  float cutTime_ = 0.0f;
+  int afterFrameHook_ = 0;
 };

@@ -4,8 +4,11 @@
 #include "game/CraneAudio.h"
 #include "game/CraneController.h"
 #include "game/DropDude.h"
+#include "game/HookCamera.h"
+#include "game/OrbitCamera.h"
 #include "game/RigidbodyLocalLock.h"
 #include "game/RopeCollider.h"
+#include "game/SiteCamera.h"
 
 void RegisterCraneTypes() {
   host::RegisterType<CraneController>();
@@ -14,6 +17,9 @@ void RegisterCraneTypes() {
   host::RegisterType<RopeCollider>();
   host::RegisterType<CraneAudio>();
   host::RegisterType<CameraController>();
+  host::RegisterType<HookCamera>();
+  host::RegisterType<OrbitCamera>();
+  host::RegisterType<SiteCamera>();
 }
 
 // The active-camera slot back to none.

@@ -10,6 +10,12 @@
 //   "Pulley"   PageDown / PageUp, E / Q         right stick y (up+) right stick y
 //              (-1 lowers the hook, +1 raises it; the game's reverse-hoist switch swaps this)
 //
+// The view (the game's orbiting camera) has axes of its own, written with the crane's:
+//   "ViewDragX", "ViewDragY"  right- or middle-button drag this frame, in screen heights (right, up +)
+//   "ViewZoom"                wheel steps this frame away from any UI (+ forwards), at most one
+//   "ViewTurn"                gamepad right stick x
+//   "ViewZoomRate"            gamepad right trigger less left trigger
+//
 // W and R stay free (the game's developer keys). While either Alt key is held the letter keys
 // drive no axis, so the developer chords (left Alt with C, U, M, A, B) never move the crane;
 // the arrows and page keys still do. Gamepad values are passed raw (the game applies its own
@@ -44,6 +50,11 @@ class InputDevices {
   static constexpr const char* kYaw = "Yaw";
   static constexpr const char* kTrolley = "Trolley";
   static constexpr const char* kPulley = "Pulley";
+  static constexpr const char* kViewDragX = "ViewDragX";
+  static constexpr const char* kViewDragY = "ViewDragY";
+  static constexpr const char* kViewZoom = "ViewZoom";
+  static constexpr const char* kViewTurn = "ViewTurn";
+  static constexpr const char* kViewZoomRate = "ViewZoomRate";
 
   InputDevices() = default;
   ~InputDevices();
@@ -81,11 +92,15 @@ class InputDevices {
   struct Pad {
     SDL_GameController* controller = nullptr;  // none when the events came without an open
     float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;
+    float rightX = 0.0f, leftTrigger = 0.0f, rightTrigger = 0.0f;
   };
   bool Held(Key k) const { return held_[static_cast<std::size_t>(k)]; }
   Vec2 PointerPixels(float windowX, float windowY) const;
   void OpenPad(int deviceIndex);
   void HandlePointer(const SDL_Event& e);
+  // Right and middle buttons and the wheel away from the UI turn and zoom the view.
+  bool HandleViewPointer(const SDL_Event& e);
+  void ApplyViewAxes(InputState& input);
   // A press: true when the UI takes it, false when a stick does or nothing hears it.
   bool PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, const Vec2& pixels);
 
@@ -99,6 +114,9 @@ class InputDevices {
   Vec2 mousePixels_{0.0f};  // last known mouse position, where wheel steps scroll
   bool mouseOnUi_ = false;                 // the left button's press went to the UI
   std::map<SDL_FingerID, int> uiFingers_;  // fingers pressed on the UI -> their UI pointer ids (0, 1, ...)
+  Uint32 viewButtons_ = 0;   // SDL button masks of the view-dragging buttons held
+  Vec2 viewDrag_{0.0f};      // pixels dragged since the last ApplyAxes
+  float viewWheel_ = 0.0f;   // wheel steps since the last ApplyAxes
 };
 
 }  // namespace host

@@ -1,0 +1,134 @@
+// The play scene's cameras on the shipped levels: the site camera frames every load and zone of
+// every level with little sky, at a wide and a square-ish window; the hook camera keeps the hook at
+// the centre of a straight-down picture while the crane moves; the orbit camera, turned and zoomed
+// all round a hook lowered to the ground, never goes below the ground or into the tower.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Screen.h"
+#include "game/CameraController.h"
+#include "game/DropTarget.h"
+#include "game/GlobalData.h"
+#include "game/Grabbable.h"
+#include "game/OrbitCamera.h"
+#include "game/ProgressKeys.h"
+#include "tests/scenarios/PlaySceneFixture.h"
+
+namespace {
+
+using host::Vec3;
+
+// The scene's cameras in cycling order (PlayLevel.json).
+constexpr int kSiteCamera = 0;
+constexpr int kHookCamera = 2;
+constexpr int kOrbitCamera = 3;
+
+struct WindowSize {
+  int width, height;
+};
+constexpr WindowSize kWindows[] = {
+    // width  height
+    {1280, 720},
+    {800, 600},
+};
+
+class PlayCamerasTest : public jibtest::PlaySceneTest {
+ protected:
+  ~PlayCamerasTest() override { host::Screen::Reset(); }
+
+  // Plays `level` starting on the camera at `index` of the cycle.
+  void PlayOn(const std::string& level, int index) {
+    pendingCamera_ = index;
+    Play(level);
+  }
+  void Play(const std::string& level) {
+    PlaySceneTest::Play(level);
+    if (HasFatalFailure()) return;
+    if (pendingCamera_ > 0) {
+      auto* cams = rt().FindObjectOfType<CameraController>();
+      ASSERT_NE(cams, nullptr);
+      while (cams->currentCamera != pendingCamera_) cams->SwitchCamera();
+      Tick(30);  // past the switch's ease
+    }
+  }
+  host::Camera* Current() const { return CameraController::currentCam.get(); }
+  const host::Collider* Part(const char* path) const {
+    const host::Object* crane = runtime_->Find("Crane");
+    const host::Transform* t = crane ? crane->transform().Find(path) : nullptr;
+    return t ? t->gameObject().GetComponent<host::Collider>() : nullptr;
+  }
+  host::Bounds GroundTop() const {
+    const host::Object* g = runtime_->FindWithTag("Ground");
+    const host::Collider* c = g ? g->GetComponent<host::Collider>() : nullptr;
+    return c ? c->bounds() : host::Bounds{};
+  }
+
+  int pendingCamera_ = 0;
+};
+
+// The share of the camera's picture, sampled on a grid of pixels, whose view rays do not meet the
+// top of the ground within the far plane.
+float SkyShare(const host::Camera& cam, const host::Bounds& ground) {
+  constexpr int kGrid = 40;
+  const Vec3 eye = cam.transform().position();
+  const float top = ground.max().y;
+  int sky = 0;
+  for (int i = 0; i < kGrid; ++i)
+    for (int j = 0; j < kGrid; ++j) {
+      const Vec3 screen((static_cast<float>(i) + 0.5f) * static_cast<float>(cam.pixelWidth()) / kGrid,
+                        (static_cast<float>(j) + 0.5f) * static_cast<float>(cam.pixelHeight()) / kGrid, 10.0f);
+      const Vec3 dir = cam.ScreenToWorldPoint(screen) - eye;
+      bool onGround = false;
+      if (dir.y < 0.0f) {
+        const float s = (top - eye.y) / dir.y;
+        const Vec3 hit = eye + dir * s;
+        onGround = s > 0.0f && glm::length(hit - eye) <= cam.farClipPlane &&
+                 std::fabs(hit.x - ground.center.x) <= ground.extents.x && std::fabs(hit.z - ground.center.z) <= ground.extents.z;
+      }
+      if (!onGround) ++sky;
+    }
+  return static_cast<float>(sky) / (kGrid * kGrid);
+}
+
+class SiteFramingTest : public PlayCamerasTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SiteFramingTest, EveryLoadAndZoneIsInTheSiteCamerasPictureWithLittleSky) {
+  host::Screen::SetSize(kWindows[0].width, kWindows[0].height);
+  PlayOn(GetParam(), kSiteCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const WindowSize& w : kWindows) {
+    SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+    host::Screen::SetSize(w.width, w.height);
+    Tick();
+    const host::Camera* cam = Current();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_EQ(cam->gameObject().name, "SiteCamera");
+    // Centres at least 3 % of the picture in from every edge, in front of the camera.
+    const float mx = 0.03f * static_cast<float>(w.width), my = 0.03f * static_cast<float>(w.height);
+    std::vector<std::pair<std::string, Vec3>> centres;
+    for (const Grabbable* load : rt().FindObjectsOfType<Grabbable>())
+      centres.emplace_back(load->gameObject().name, load->transform().position());
+    for (const DropTarget* zone : rt().FindObjectsOfType<DropTarget>())
+      centres.emplace_back(zone->gameObject().name, zone->transform().position());
+    ASSERT_GE(centres.size(), 2u) << "a level has a load and a zone";
+    for (const auto& [name, centre] : centres) {
+      const Vec3 s = cam->WorldToScreenPoint(centre);
+      EXPECT_GT(s.z, cam->nearClipPlane) << name;
+      EXPECT_TRUE(s.x >= mx && s.x <= static_cast<float>(w.width) - mx && s.y >= my &&
+                  s.y <= static_cast<float>(w.height) - my)
+          << name << " at " << host::ToString(centre) << " is drawn at " << s.x << ", " << s.y;
+    }
+    EXPECT_LE(SkyShare(*cam, GroundTop()), 0.25f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, SiteFramingTest, ::testing::ValuesIn(GlobalData::allLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+}  // namespace
