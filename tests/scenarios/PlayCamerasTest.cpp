@@ -4,6 +4,7 @@
 // all round a hook lowered to the ground, never goes below the ground or into the tower.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -94,6 +95,106 @@ float SkyShare(const host::Camera& cam, const host::Bounds& ground) {
       if (!onGround) ++sky;
     }
   return static_cast<float>(sky) / (kGrid * kGrid);
+}
+
+// Axis settings held for a while: the crane's three and the view's own.
+struct DrivePhase {
+  float seconds;
+  float yaw, trolley, pulley;        // the crane's axes
+  float dragX, dragY, zoom;          // the view's, per frame
+};
+constexpr DrivePhase kDrive[] = {
+    // s    yaw   trolley pulley  dragX  dragY  zoom
+    {2.0f, 1.0f, 0.0f, -1.0f, 0.05f, 0.00f, 0.0f},   // slew while lowering, turn the view
+    {2.0f, 0.0f, 1.0f, -1.0f, 0.05f, 0.02f, 1.0f},   // trolley out, view lower and nearer
+    {3.0f, -1.0f, -1.0f, -1.0f, -0.07f, 0.03f, -1.0f},  // hook down to the ground, view far and low
+    {2.0f, 0.0f, -1.0f, 0.0f, 0.09f, -0.04f, 0.0f},  // trolley in to the tower, view high
+    {2.0f, -1.0f, 0.0f, 1.0f, 0.11f, 0.05f, -1.0f},  // slew back and up, all the way round
+    {1.0f, 0.0f, 0.0f, 0.0f, 0.00f, 0.00f, 0.0f},    // swinging to rest
+};
+
+// Drives the crane and the view through kDrive, calling check after every frame.
+template <class Check>
+void Drive(jibtest::PlaySceneTest& t, host::Runtime& rt, Check check) {
+  for (const DrivePhase& p : kDrive) {
+    host::InputState& in = rt.input();
+    in.SetAxis("Yaw", p.yaw);
+    in.SetAxis("Trolley", p.trolley);
+    in.SetAxis("Pulley", p.pulley);
+    in.SetAxis(OrbitCamera::kDragX, p.dragX);
+    in.SetAxis(OrbitCamera::kDragY, p.dragY);
+    in.SetAxis(OrbitCamera::kZoom, p.zoom);
+    for (int f = 0; f < static_cast<int>(p.seconds * 60.0f); ++f) {
+      rt.Tick(jibtest::kFrame);
+      check();
+      if (t.HasFailure()) return;
+    }
+  }
+}
+
+TEST_F(PlayCamerasTest, TheHookCameraLooksStraightDownWithTheHookAtTheCentre) {
+  PlayOn("Level1", kHookCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  const host::Camera* cam = Current();
+  ASSERT_NE(cam, nullptr);
+  ASSERT_EQ(cam->gameObject().name, "HookCamera");
+  const host::Transform* hookT = rt().Find("Crane")->transform().Find("Hook");
+  ASSERT_NE(hookT, nullptr);
+  const host::Object* hook = &hookT->gameObject();
+  ASSERT_NE(hook, nullptr);
+  const host::Object* jib = &rt().Find("Crane")->transform().Find("Boom")->gameObject();
+  Drive(*this, rt(), [&] {
+    const Vec3 s = cam->WorldToScreenPoint(hook->transform().position());
+    EXPECT_NEAR(s.x, 0.5f * static_cast<float>(cam->pixelWidth()), 0.5f);
+    EXPECT_NEAR(s.y, 0.5f * static_cast<float>(cam->pixelHeight()), 0.5f);
+    EXPECT_GT(s.z, 0.0f) << "the hook is below the camera";
+    EXPECT_NEAR(glm::dot(cam->transform().forward(), Vec3(0, -1, 0)), 1.0f, 1e-5f) << "straight down";
+    // The top of the picture points out along the jib.
+    Vec3 out = jib->transform().right();
+    out.y = 0.0f;
+    EXPECT_GT(glm::dot(cam->transform().up(), glm::normalize(out)), 0.999f);
+  });
+}
+
+TEST_F(PlayCamerasTest, TheOrbitCameraNeverGoesBelowTheGroundOrIntoTheTower) {
+  PlayOn("Level1", kOrbitCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  const host::Camera* cam = Current();
+  ASSERT_NE(cam, nullptr);
+  ASSERT_EQ(cam->gameObject().name, "OrbitCamera");
+  const host::Collider* mast = Part("Mast");
+  const host::Collider* base = Part("Base");
+  ASSERT_TRUE(mast && base);
+  const float groundTop = GroundTop().max().y;
+  const host::Transform* hook = rt().Find("Crane")->transform().Find("Hook");
+  float lowest = 1e9f, nearest = 1e9f, minDistance = 1e9f, maxDistance = 0.0f, turned = 0.0f;
+  Vec3 lastDir = glm::normalize(cam->transform().position() - hook->position());
+  Drive(*this, rt(), [&] {
+    const Vec3 p = cam->transform().position();
+    EXPECT_GE(p.y, groundTop + 0.1f) << host::ToString(p);
+    // Clear of the tower's boxes by more than the near plane, so no part of them is cut open.
+    for (const host::Collider* c : {mast, base}) {
+      const host::Bounds b = c->bounds();
+      const Vec3 out = glm::max(glm::abs(p - b.center) - b.extents, Vec3(0.0f));
+      EXPECT_GT(glm::length(out), cam->nearClipPlane) << c->gameObject().name << " at " << host::ToString(p);
+      nearest = std::min(nearest, glm::length(out));
+    }
+    lowest = std::min(lowest, p.y - groundTop);
+    const float d = glm::length(p - hook->position());
+    minDistance = std::min(minDistance, d);
+    maxDistance = std::max(maxDistance, d);
+    const Vec3 dir = glm::normalize(p - hook->position());
+    turned += std::acos(std::clamp(glm::dot(Vec3(dir.x, 0, dir.z) / std::max(glm::length(Vec3(dir.x, 0, dir.z)), 1e-6f),
+                                            Vec3(lastDir.x, 0, lastDir.z) / std::max(glm::length(Vec3(lastDir.x, 0, lastDir.z)), 1e-6f)),
+                                   -1.0f, 1.0f));
+    lastDir = dir;
+  });
+  // The drive did go where the limits matter: low, near the tower, far and all round.
+  EXPECT_LT(lowest, 1.5f);
+  EXPECT_LT(nearest, 2.0f);
+  EXPECT_LT(minDistance, 6.0f);
+  EXPECT_GT(maxDistance, 30.0f);
+  EXPECT_GT(turned, 2.0f * 3.14159f);
 }
 
 class SiteFramingTest : public PlayCamerasTest, public ::testing::WithParamInterface<std::string> {};
