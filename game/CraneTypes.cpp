@@ -1,11 +1,14 @@
 // Component types and process-wide state of the drivable crane, its hook, sounds and cameras.
 #include "engine/core/TypeInfo.h"
 #include "game/CameraController.h"
+#include "game/Compass.h"
 #include "game/CraneAudio.h"
 #include "game/CraneController.h"
 #include "game/DropDude.h"
 #include "game/HookCamera.h"
+#include "game/ObjectiveGuide.h"
 #include "game/OrbitCamera.h"
+#include "game/PlumbLine.h"
 #include "game/RigidbodyLocalLock.h"
 #include "game/RopeCollider.h"
 #include "game/SiteCamera.h"
@@ -20,6 +23,9 @@ void RegisterCraneTypes() {
   host::RegisterType<HookCamera>();
   host::RegisterType<OrbitCamera>();
   host::RegisterType<SiteCamera>();
+  host::RegisterType<PlumbLine>();
+  host::RegisterType<ObjectiveGuide>();
+  host::RegisterType<Compass>();
 }
 
 // The active-camera slot back to none.
