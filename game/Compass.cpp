@@ -8,8 +8,11 @@
 HOST_DEFINE_TYPE(Compass, "Compass")
 
 namespace {
-// Metres ahead of the camera where the direction is measured (inside any play camera's view).
+// Metres ahead of the camera where the direction is measured when the view does not meet the
+// ground (inside any play camera's view).
 constexpr float kAhead = 20.0f;
+// The view's centre meets the ground when it looks down at least this steeply (sine).
+constexpr float kMinDown = 0.05f;
 }  // namespace
 
 void Compass::Describe(host::TypeBuilder<Compass>& t) {
@@ -17,7 +20,11 @@ void Compass::Describe(host::TypeBuilder<Compass>& t) {
 }
 
 float Compass::ScreenDegrees(const host::Camera& cam, const host::Vec3& worldDirection) {
-  const host::Vec3 at = cam.transform().position() + cam.transform().forward() * kAhead;
+  // Where the picture's centre meets the ground (y = 0): what the player looks at, where
+  // perspective bends directions least for the site as a whole.
+  const host::Vec3 eye = cam.transform().position(), forward = cam.transform().forward();
+  const float ahead = forward.y < -kMinDown && eye.y > 0.0f ? eye.y / -forward.y : kAhead;
+  const host::Vec3 at = eye + forward * ahead;
   const host::Vec3 a = cam.WorldToScreenPoint(at);
   const host::Vec3 b = cam.WorldToScreenPoint(at + worldDirection);
   const host::Vec2 d(b.x - a.x, b.y - a.y);

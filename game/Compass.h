@@ -27,7 +27,7 @@ class Compass : public host::Component {
   float northDegrees = 90.0f;  // where north points on screen, counter-clockwise from the right
 
   // The on-screen direction of a world direction for a camera, in degrees counter-clockwise from
-  // the picture's right, measured on the ground a little ahead of the camera.
+  // the picture's right, measured where the picture's centre meets the ground.
   static float ScreenDegrees(const host::Camera& cam, const host::Vec3& worldDirection);
 
   void Update() override;

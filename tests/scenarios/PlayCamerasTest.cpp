@@ -14,9 +14,11 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Screen.h"
 #include "game/CameraController.h"
+#include "game/Compass.h"
 #include "game/DropTarget.h"
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
+#include "game/ObjectiveGuide.h"
 #include "game/OrbitCamera.h"
 #include "game/ProgressKeys.h"
 #include "tests/scenarios/PlaySceneFixture.h"
@@ -195,6 +197,113 @@ TEST_F(PlayCamerasTest, TheOrbitCameraNeverGoesBelowTheGroundOrIntoTheTower) {
   EXPECT_LT(minDistance, 6.0f);
   EXPECT_GT(maxDistance, 30.0f);
   EXPECT_GT(turned, 2.0f * 3.14159f);
+}
+
+TEST_F(PlayCamerasTest, OffThePictureThePointerTurnsTowardTheObjectivesLoad) {
+  PlayOn("Level1", kSiteCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  const host::Transform* guideT = rt().Find("HUD")->transform().Find("ObjectiveGuide");
+  ASSERT_NE(guideT, nullptr);
+  const host::Transform* pointerT = guideT->Find("Pointer");
+  ASSERT_NE(pointerT, nullptr);
+  const host::Object* pointer = &pointerT->gameObject();
+  const auto* guide = rt().FindObjectOfType<ObjectiveGuide>();
+  ASSERT_NE(guide, nullptr);
+  const Grabbable* barrel = rt().FindObjectOfType<Grabbable>();
+  ASSERT_NE(barrel, nullptr);
+  host::Camera* cam = Current();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FALSE(pointer->activeSelf()) << "the site camera has the barrel in its picture";
+
+  // Turn the camera all the way round where it stands: the barrel leaves the picture to one side,
+  // passes behind and comes back in on the other.
+  const Vec3 eye = cam->transform().position();
+  int seenOff = 0, seenAhead = 0;
+  for (int step = 0; step < 72; ++step) {
+    cam->transform().SetPositionAndRotation(eye, host::EulerDegrees(Vec3(15.0f, -20.0f + 5.0f * static_cast<float>(step), 0.0f)));
+    Tick();
+    const Vec3 s = cam->WorldToScreenPoint(barrel->transform().position());
+    const float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
+    const bool inPicture = s.z > 0.0f && s.x >= 0 && s.x <= w && s.y >= 0 && s.y <= h;
+    SCOPED_TRACE(step);
+    ASSERT_EQ(pointer->activeSelf(), !inPicture);
+    if (inPicture) continue;
+    ++seenOff;
+    EXPECT_EQ(guide->pointedAt, barrel->transform().position()) << "the load, not yet on the hook";
+    const Vec3 at = pointer->transform().position();
+    EXPECT_NEAR(std::min({at.x, at.y, w - at.x, h - at.y}), guide->edgeInset, 1.0f) << "at the picture's edge";
+    if (s.z <= 0.0f) continue;  // behind the camera: no place in the picture to point at
+    ++seenAhead;
+    // The pointer's tip points from where it stands toward the barrel's place beyond the edge.
+    const Vec3 up = pointer->transform().up();
+    const host::Vec2 toward = glm::normalize(host::Vec2(s.x - at.x, s.y - at.y));
+    EXPECT_GT(glm::dot(glm::normalize(host::Vec2(up.x, up.y)), toward), 0.97f);
+  }
+  EXPECT_GT(seenOff, 20);
+  EXPECT_GT(seenAhead, 4);
+}
+
+// Bearings clockwise from north of the direction words the objectives use; the longer first.
+struct DirectionWord {
+  const char* word;
+  float bearing;
+};
+constexpr DirectionWord kDirections[] = {
+    {"north-east", 45}, {"north-west", 315}, {"south-east", 135}, {"south-west", 225},
+    {"north", 0},       {"east", 90},        {"south", 180},      {"west", 270},
+};
+
+struct CompassCase {
+  const char* level;
+  const char* zone;  // named by a direction in its objective...
+  const char* from;  // ...as seen from this object (none: the crane)
+};
+constexpr CompassCase kCompassCases[] = {
+    // level     zone         from
+    {"Level2",   "SlabA",     "SlabB"},     // "the west slab" of two slabs side by side
+    {"Level2",   "SlabB",     "SlabA"},     // "the east slab"
+    {"Level8a",  "SlabA",     nullptr},     // "the north slab"
+    {"Level8a",  "SlabB",     nullptr},     // "the west slab"
+    {"Level14",  "YardSlab",  nullptr},     // "the east slab"
+    {"Level11",  "WestSlab",  nullptr},     // "the south-west slab"
+};
+
+TEST_F(PlayCamerasTest, TheCompassAgreesWithTheObjectivesDirections) {
+  for (const CompassCase& c : kCompassCases) {
+    for (int camera : {kSiteCamera, kHookCamera}) {
+      SCOPED_TRACE(std::string(c.level) + " " + c.zone + " camera " + std::to_string(camera));
+      PlayOn(c.level, camera);
+      ASSERT_FALSE(HasFatalFailure());
+      const host::Object* zoneObject = rt().Find(c.zone);
+      ASSERT_NE(zoneObject, nullptr);
+      const DropTarget* zone = zoneObject->GetComponent<DropTarget>();
+      ASSERT_NE(zone, nullptr);
+      const DirectionWord* named = nullptr;
+      for (const DirectionWord& d : kDirections)
+        if (!named && zone->objectiveText.find(d.word) != std::string::npos) named = &d;
+      ASSERT_NE(named, nullptr) << zone->objectiveText;
+      const Compass* compass = rt().FindObjectOfType<Compass>();
+      ASSERT_NE(compass, nullptr);
+      // On screen, the named direction is the needle's north turned clockwise by its bearing...
+      const float namedDegrees = compass->northDegrees - named->bearing;
+      // ...and it should be where the zone lies from the crane in the picture.
+      const host::Camera* cam = Current();
+      const host::Object* from = c.from ? rt().Find(c.from) : nullptr;
+      const Vec3 a = cam->WorldToScreenPoint(from ? from->transform().position() : Vec3(0.0f));
+      const Vec3 b = cam->WorldToScreenPoint(zone->transform().position());
+      ASSERT_TRUE(a.z > 0.0f && b.z > 0.0f);
+      const float seen = glm::degrees(std::atan2(b.y - a.y, b.x - a.x));
+      const float off = std::fabs(std::remainder(seen - namedDegrees, 360.0f));
+      // A word names an eighth of the compass and the site camera's perspective skews angles on the
+      // ground, so agreeing is being within 50 degrees (a mirrored or quarter-turned compass is 90 or more off).
+      EXPECT_LT(off, 50.0f) << zone->objectiveText << ": the compass says " << namedDegrees << ", the picture " << seen;
+      // The needle shows it: its picture points up, turned to north.
+      const Vec3 needleUp = compass->needle->up();
+      EXPECT_NEAR(std::remainder(glm::degrees(std::atan2(needleUp.y, needleUp.x)) - compass->northDegrees, 360.0f), 0.0f, 0.5f);
+      TearDown();
+      runtime_ = std::make_unique<host::Runtime>();
+    }
+  }
 }
 
 class SiteFramingTest : public PlayCamerasTest, public ::testing::WithParamInterface<std::string> {};
