@@ -38,7 +38,8 @@ void Compass::Update() {
   northDegrees = ScreenDegrees(*cam, kNorth);
   if (needle) needle->SetLocalRotation(host::EulerDegrees(host::Vec3(0.0f, 0.0f, northDegrees - 90.0f)));
   if (northLabel) {
-    const float r = glm::radians(northDegrees);
-    northLabel->SetLocalPosition(host::Vec3(std::cos(r) * labelRadius, std::sin(r) * labelRadius, 0.0f));
+    // On the needle, beyond its tip, turned back upright.
+    northLabel->SetLocalPosition(host::Vec3(0.0f, labelRadius, 0.0f));
+    northLabel->SetRotation(host::kIdentityQuat);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Compass: a needle on the play screen that points where north (world +Z, the way the levels'
 // objectives name directions: +X is east) lies in the active camera's picture, with its "N"
-// label kept upright at the needle's tip.
+// label (a child of the needle) kept upright beyond the needle's tip.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -18,10 +18,10 @@ class Compass : public host::Component {
 
   // ---- scene ----
   host::Ref<host::Transform> needle;      // its picture points up
-  host::Ref<host::Transform> northLabel;  // kept at the needle's tip, upright
+  host::Ref<host::Transform> northLabel;  // a child of the needle; kept beyond its tip, upright
 
   // ---- fixed ----
-  float labelRadius = 30.0f;  // pixels from the compass's centre to the label
+  float labelRadius = 38.0f;  // pixels from the compass's centre to the label
 
   // ---- state ----
   float northDegrees = 90.0f;  // where north points on screen, counter-clockwise from the right
