@@ -1,6 +1,7 @@
 #include "game/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -79,13 +80,7 @@ host::Camera* CameraController::cutCamera() const {
   return cut_ && cut_->gameObject().activeSelf() ? cut_.get() : nullptr;
 }
 
-void CameraController::BeginCut() {
-  // From the picture as it is: the cut camera's own place mid-switch, else the active camera's.
-  const host::Camera* from = cutCamera() ? cut_.get() : currentCam.get();
-  if (!from || cutSeconds <= 0.0f) return;
-  cutFromPosition_ = from->transform().position();
-  cutFromRotation_ = from->transform().rotation();
-  cutFromFov_ = from->fieldOfView;
+host::Camera& CameraController::CutCameraMade() {
   if (!cut_) {
     host::Object* o = gameObject().runtime()->CreateObject("CutCamera", &transform());
     cut_ = o->AddComponent<host::Camera>();
@@ -94,27 +89,70 @@ void CameraController::BeginCut() {
   for (const host::Ref<host::Camera>& cam : sceneCameras)
     if (cam) depth = std::max(depth, cam->depth);
   cut_->depth = depth + 1.0f;
+  return *cut_;
+}
+
+void CameraController::BeginCut() {
+  // From the picture as it is: the cut camera's own place mid-switch, else the active camera's.
+  const host::Camera* from = cutCamera() ? cut_.get() : currentCam.get();
+  if (!from || cutSeconds <= 0.0f) return;
+  cutFromPosition_ = from->transform().position();
+  cutFromRotation_ = from->transform().rotation();
+  cutFromFov_ = from->fieldOfView;
+  host::Camera& cut = CutCameraMade();
   cutTime_ = 0.0f;
-  cut_->transform().SetPositionAndRotation(cutFromPosition_, cutFromRotation_);
-  cut_->fieldOfView = cutFromFov_;
-  cut_->gameObject().SetActive(true);
+  easing_ = true;
+  cut.transform().SetPositionAndRotation(cutFromPosition_, cutFromRotation_);
+  cut.fieldOfView = cutFromFov_;
+  cut.gameObject().SetActive(true);
+}
+
+void CameraController::Shake(float metres) {
+  if (host::Prefs().GetInt(kCameraShakeKey, 1) == 0 || !(metres > 0.0f) || shakeSeconds <= 0.0f) return;
+  const float strength = std::min(metres, maxShake);
+  if (shakeLeft_ > 0.0f && strength * shakeSeconds < shakeStrength_ * shakeLeft_) return;  // a stronger one runs
+  shakeStrength_ = strength;
+  shakeLeft_ = shakeSeconds;
 }
 
 void CameraController::EaseCut() {
-  if (!cutCamera()) return;
+  const float dt = host::Time::unscaledDeltaTime();
   const host::Camera* to = currentCam.get();
-  cutTime_ += host::Time::unscaledDeltaTime();
-  if (!to || cutTime_ >= cutSeconds) {
-    cut_->gameObject().SetActive(false);
+  if (easing_) {
+    cutTime_ += dt;
+    if (cutTime_ >= cutSeconds) easing_ = false;
+  }
+  const bool shaking = shakeLeft_ > 0.0f;
+  if (!to || (!easing_ && !shaking)) {
+    easing_ = false;
+    shakeLeft_ = 0.0f;
+    if (cutCamera()) cut_->gameObject().SetActive(false);
     return;
   }
-  const float x = std::clamp(cutTime_ / cutSeconds, 0.0f, 1.0f);
-  const float s = x * x * (3.0f - 2.0f * x);  // eases in and out
-  cut_->transform().SetPositionAndRotation(glm::mix(cutFromPosition_, to->transform().position(), s),
-                                           glm::slerp(cutFromRotation_, to->transform().rotation(), s));
-  cut_->fieldOfView = cutFromFov_ + (to->fieldOfView - cutFromFov_) * s;
-  cut_->nearClipPlane = to->nearClipPlane;
-  cut_->farClipPlane = to->farClipPlane;
-  cut_->clearColor = to->clearColor;
-  cut_->rect = to->rect;
+  host::Camera& cut = CutCameraMade();
+  host::Vec3 position = to->transform().position();
+  host::Quat rotation = to->transform().rotation();
+  float fov = to->fieldOfView;
+  if (easing_) {
+    const float x = std::clamp(cutTime_ / cutSeconds, 0.0f, 1.0f);
+    const float s = x * x * (3.0f - 2.0f * x);  // eases in and out
+    position = glm::mix(cutFromPosition_, position, s);
+    rotation = glm::slerp(cutFromRotation_, rotation, s);
+    fov = cutFromFov_ + (fov - cutFromFov_) * s;
+  }
+  if (shaking) {
+    // Two incommensurate wobbles across the picture, dying away: no random numbers, so a
+    // replayed run draws the same frames.
+    const float t = shakeSeconds - shakeLeft_;
+    const float a = shakeStrength_ * (shakeLeft_ / shakeSeconds);
+    position += to->transform().right() * (a * std::sin(t * 71.0f)) + to->transform().up() * (a * std::cos(t * 53.0f));
+    shakeLeft_ = std::max(shakeLeft_ - dt, 0.0f);
+  }
+  cut.transform().SetPositionAndRotation(position, rotation);
+  cut.fieldOfView = fov;
+  cut.nearClipPlane = to->nearClipPlane;
+  cut.farClipPlane = to->farClipPlane;
+  cut.clearColor = to->clearColor;
+  cut.rect = to->rect;
+  if (!cut.gameObject().activeSelf()) cut.gameObject().SetActive(true);
 }

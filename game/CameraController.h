@@ -11,7 +11,8 @@
 // of the controller's own (above every scene camera) that eases from where the last picture was
 // taken to the newly active camera, which meanwhile is already active, current and moving. The
 // cut camera's place is set after every LateUpdate of the frame, so it reaches the new camera's
-// place of that frame.
+// place of that frame. A shake (a heavy knock) draws through the cut camera too, jolted about the
+// active camera's place for a moment; the stored setting kCameraShakeKey at 0 turns shakes off.
 
 #include <vector>
 
@@ -38,8 +39,18 @@ class CameraController : public host::Component {
   // ---- fixed ----
   float cutSeconds = 0.35f;  // real seconds a switch takes to ease to the new camera
 
-  // The camera the picture is drawn from while a switch eases; none outside a switch.
+  float shakeSeconds = 0.45f;   // real seconds a shake lasts, dying away
+  float maxShake = 0.6f;        // metres; the strongest jolt
+
+  // The stored setting that lets knocks shake the picture: 1 (the default) yes, 0 no.
+  static constexpr const char* kCameraShakeKey = "jibstack.settings.cameraShake";
+
+  // The camera the picture is drawn from while a switch eases or a shake runs; none otherwise.
   host::Camera* cutCamera() const;
+  // Jolts the picture by about `metres` (capped at maxShake), dying away over shakeSeconds; a
+  // stronger shake replaces a weaker one still running. Nothing when shakes are switched off.
+  void Shake(float metres);
+  float shakeLeft() const { return shakeLeft_; }
 
   // Bound to the camera button: activates the next camera, wrapping to the first.
   void SwitchCamera();
@@ -48,9 +59,10 @@ class CameraController : public host::Component {
   void OnDestroy() override;
 
  private:
-  // Eases the cut camera one frame on; after the frame's LateUpdates.
+  // Eases and shakes the cut camera one frame on; after the frame's LateUpdates.
   void EaseCut();
   void BeginCut();
+  host::Camera& CutCameraMade();
 
   // Activates the object of sceneCameras[currentCamera] after deactivating every other one.
   void ActivateCurrent();
@@ -60,5 +72,8 @@ class CameraController : public host::Component {
   host::Quat cutFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   float cutFromFov_ = 60.0f;
   float cutTime_ = 0.0f;
+  bool easing_ = false;
+  float shakeLeft_ = 0.0f;
+  float shakeStrength_ = 0.0f;
   int afterFrameHook_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "game/CraneController.h"
 #include "game/DropDude.h"
 #include "game/HookCamera.h"
+#include "game/KnockEffects.h"
 #include "game/ObjectiveGuide.h"
 #include "game/OrbitCamera.h"
 #include "game/PlumbLine.h"
@@ -26,6 +27,9 @@ void RegisterCraneTypes() {
   host::RegisterType<PlumbLine>();
   host::RegisterType<ObjectiveGuide>();
   host::RegisterType<Compass>();
+  host::RegisterType<KnockEffects>();
+  host::RegisterType<KnockListener>();
+  host::RegisterType<KnockDebris>();
 }
 
 // The active-camera slot back to none.
