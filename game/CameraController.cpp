@@ -99,11 +99,13 @@ void CameraController::BeginCut() {
   cutFromPosition_ = from->transform().position();
   cutFromRotation_ = from->transform().rotation();
   cutFromFov_ = from->fieldOfView;
+  cutFromNear_ = from->nearClipPlane;
   host::Camera& cut = CutCameraMade();
   cutTime_ = 0.0f;
   easing_ = true;
   cut.transform().SetPositionAndRotation(cutFromPosition_, cutFromRotation_);
   cut.fieldOfView = cutFromFov_;
+  cut.nearClipPlane = cutFromNear_;
   cut.gameObject().SetActive(true);
 }
 
@@ -133,12 +135,16 @@ void CameraController::EaseCut() {
   host::Vec3 position = to->transform().position();
   host::Quat rotation = to->transform().rotation();
   float fov = to->fieldOfView;
+  float nearPlane = to->nearClipPlane;
   if (easing_) {
     const float x = std::clamp(cutTime_ / cutSeconds, 0.0f, 1.0f);
     const float s = x * x * (3.0f - 2.0f * x);  // eases in and out
     position = glm::mix(cutFromPosition_, position, s);
     rotation = glm::slerp(cutFromRotation_, rotation, s);
     fov = cutFromFov_ + (fov - cutFromFov_) * s;
+    // The nearer of the two near planes until the end: a far one (the hook camera's, which cuts
+    // its cable away) would cut away the whole picture seen from the other camera's place.
+    nearPlane = std::min(cutFromNear_, nearPlane);
   }
   if (shaking) {
     // Two incommensurate wobbles across the picture, dying away: no random numbers, so a
@@ -150,7 +156,7 @@ void CameraController::EaseCut() {
   }
   cut.transform().SetPositionAndRotation(position, rotation);
   cut.fieldOfView = fov;
-  cut.nearClipPlane = to->nearClipPlane;
+  cut.nearClipPlane = nearPlane;
   cut.farClipPlane = to->farClipPlane;
   cut.clearColor = to->clearColor;
   cut.rect = to->rect;

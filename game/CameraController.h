@@ -71,6 +71,7 @@ class CameraController : public host::Component {
   host::Vec3 cutFromPosition_{0.0f};
   host::Quat cutFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   float cutFromFov_ = 60.0f;
+  float cutFromNear_ = 0.3f;
   float cutTime_ = 0.0f;
   bool easing_ = false;
   float shakeLeft_ = 0.0f;

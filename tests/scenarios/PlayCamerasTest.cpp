@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/LineRenderer.h"
 #include "engine/ui/Screen.h"
 #include "game/CameraController.h"
 #include "game/Compass.h"
@@ -145,7 +146,23 @@ TEST_F(PlayCamerasTest, TheHookCameraLooksStraightDownWithTheHookAtTheCentre) {
   const host::Object* hook = &hookT->gameObject();
   ASSERT_NE(hook, nullptr);
   const host::Object* jib = &rt().Find("Crane")->transform().Find("Boom")->gameObject();
+  const host::Transform* cableT = hookT->Find("Cable");
+  ASSERT_NE(cableT, nullptr);
+  const host::LineRenderer* cable = cableT->gameObject().GetComponent<host::LineRenderer>();
+  ASSERT_NE(cable, nullptr);
+  int cablePoints = 0;
   Drive(*this, rt(), [&] {
+    // The cable above the hook's top is nearer than the near plane (cut away, not a wedge across
+    // the picture), and the hook itself is beyond it.
+    const float hookDepth = cam->WorldToScreenPoint(hook->transform().position()).z;
+    EXPECT_LT(cam->nearClipPlane, hookDepth - 0.45f);
+    for (int i = 0; i < cable->positionCount(); ++i) {
+      const Vec3 p = cable->WorldPosition(i);
+      if (p.y > hook->transform().position().y + 0.6f) {
+        EXPECT_LT(cam->WorldToScreenPoint(p).z, cam->nearClipPlane) << i;
+        ++cablePoints;
+      }
+    }
     const Vec3 s = cam->WorldToScreenPoint(hook->transform().position());
     EXPECT_NEAR(s.x, 0.5f * static_cast<float>(cam->pixelWidth()), 0.5f);
     EXPECT_NEAR(s.y, 0.5f * static_cast<float>(cam->pixelHeight()), 0.5f);
@@ -156,6 +173,7 @@ TEST_F(PlayCamerasTest, TheHookCameraLooksStraightDownWithTheHookAtTheCentre) {
     out.y = 0.0f;
     EXPECT_GT(glm::dot(cam->transform().up(), glm::normalize(out)), 0.999f);
   });
+  EXPECT_GT(cablePoints, 0) << "the cable ran above the hook";
 }
 
 TEST_F(PlayCamerasTest, TheOrbitCameraNeverGoesBelowTheGroundOrIntoTheTower) {
