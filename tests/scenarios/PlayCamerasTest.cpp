@@ -261,6 +261,45 @@ TEST_F(PlayCamerasTest, OffThePictureThePointerTurnsTowardTheObjectivesLoad) {
   EXPECT_GT(seenAhead, 4);
 }
 
+TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsHold) {
+  PlayOn("Level2", kSiteCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  const auto* guide = rt().FindObjectOfType<ObjectiveGuide>();
+  ASSERT_TRUE(guide && guide->marker && guide->markerNumber && guide->markerFill);
+  ASSERT_EQ(lc->targets.size(), 2u);
+  const host::Camera* cam = Current();
+  for (std::size_t i = 0; i < lc->targets.size(); ++i) {
+    SCOPED_TRACE(i);
+    DropTarget* zone = lc->targets[i].get();
+    Tick();
+    ASSERT_TRUE(guide->marker->gameObject().activeSelf());
+    EXPECT_EQ(guide->markerNumber->text, std::to_string(i + 1));
+    // Set its load down on the zone, just clear of the slab, and watch the hold run.
+    Grabbable* load = zone->neededObject.get();
+    ASSERT_NE(load, nullptr);
+    const float footToCentre = load->transform().position().y - load->gameObject().GetComponent<host::Collider>()->bounds().min().y;
+    load->transform().SetPosition(zone->transform().position() + Vec3(0, footToCentre + 0.02f, 0));
+    float mostFill = 0.0f;
+    const bool done = TickUntil(
+        [&] {
+          if (zone->completed) return true;
+          // Over its own zone, numbered, its ring following the zone's hold.
+          const Vec3 s = cam->WorldToScreenPoint(zone->transform().position());
+          EXPECT_NEAR(guide->marker->position().x, s.x, 1.0f);
+          EXPECT_NEAR(guide->marker->position().y, s.y + guide->markerLift, 1.0f);
+          EXPECT_EQ(guide->markerNumber->text, std::to_string(i + 1));
+          EXPECT_NEAR(guide->markerFill->fillAmount(), std::clamp(zone->fillTimer / zone->timeToFillZone, 0.0f, 1.0f), 0.02f);
+          mostFill = std::max(mostFill, guide->markerFill->fillAmount());
+          return false;
+        },
+        zone->timeToFillZone + 3.0f);
+    ASSERT_TRUE(done) << "the load set on its zone completes it";
+    EXPECT_GT(mostFill, 0.8f) << "the ring filled as the hold ran";
+  }
+  Tick();
+  EXPECT_FALSE(guide->marker->gameObject().activeSelf()) << "every objective done: no marker";
+}
+
 // Bearings clockwise from north of the direction words the objectives use; the longer first.
 struct DirectionWord {
   const char* word;
