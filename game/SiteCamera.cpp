@@ -41,7 +41,8 @@ void SiteCamera::Describe(host::TypeBuilder<SiteCamera>& t) {
       .Field("maxPitch", &SiteCamera::maxPitch)
       .Field("margin", &SiteCamera::margin)
       .Field("maxSkyShare", &SiteCamera::maxSkyShare)
-      .Field("minDistance", &SiteCamera::minDistance);
+      .Field("minDistance", &SiteCamera::minDistance)
+      .Field("craneHeight", &SiteCamera::craneHeight);
 }
 
 SiteCamera::Pose SiteCamera::Fit(const std::vector<host::Vec3>& points, float yawDegrees, float pitchDegrees,
@@ -97,15 +98,20 @@ float SiteCamera::SkyShare(const host::Camera& camera, const host::Bounds& groun
   return static_cast<float>(sky) / static_cast<float>(kSkySamples * kSkySamples);
 }
 
-std::vector<host::Vec3> SiteCamera::SitePoints() {
+std::vector<host::Vec3> SiteCamera::SitePoints(float craneHeight) {
   std::vector<host::Vec3> points;
   host::Runtime* rt = host::Runtime::Current();
   if (!rt) return points;
   for (const Grabbable* load : rt->FindObjectsOfType<Grabbable>()) AddColliders(load->gameObject(), false, points);
   for (const DropTarget* zone : rt->FindObjectsOfType<DropTarget>()) AddColliders(zone->gameObject(), true, points);
+  std::vector<host::Vec3> crane;
   for (const host::Object* part : rt->FindGameObjectsWithTag("Crane"))
     for (const host::Collider* c : part->GetComponents<host::Collider>())
-      if (!c->isTrigger) AddCorners(c->bounds(), points);
+      if (!c->isTrigger) AddCorners(c->bounds(), crane);
+  for (host::Vec3 p : crane) {
+    p.y = std::min(p.y, craneHeight);
+    points.push_back(p);
+  }
   return points;
 }
 
@@ -116,7 +122,7 @@ void SiteCamera::Frame() {
     framed_ = true;
     return;
   }
-  const std::vector<host::Vec3> points = SitePoints();
+  const std::vector<host::Vec3> points = SitePoints(craneHeight);
   host::Bounds ground;
   bool haveGround = false;
   if (host::Runtime* rt = host::Runtime::Current())

@@ -25,6 +25,9 @@ class SiteCamera : public host::Component {
   float margin = 0.06f;        // share of the picture's width and height kept clear on each side
   float maxSkyShare = 0.18f;   // share of the picture the sky may take
   float minDistance = 8.0f;    // metres from the nearest framed point (a site of one point)
+  // Metres of the crane, from its foot up, kept in the picture: the whole tower and jib take so
+  // much of it that the loads shrink; up to the hook's hanging height keeps the hook in view.
+  float craneHeight = 1000.0f;
 
   struct Pose {
     host::Vec3 position{0.0f};
@@ -41,8 +44,8 @@ class SiteCamera : public host::Component {
   static float SkyShare(const host::Camera& camera, const host::Bounds& ground);
 
   // The points framed: corners of the bounds of every load's, zone's and crane part's solid
-  // colliders in the active scene.
-  static std::vector<host::Vec3> SitePoints();
+  // colliders in the active scene, the crane's cut off at craneHeight.
+  static std::vector<host::Vec3> SitePoints(float craneHeight = 1000.0f);
   // Frames now, from the scene as it is.
   void Frame();
   bool framed() const { return framed_; }
