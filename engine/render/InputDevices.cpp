@@ -36,6 +36,7 @@ const std::vector<std::string>& InputDevices::ControlsHelp() {
       "Hook up / down: PageUp / PageDown or Q / E",
       "Hold Shift (or a gamepad trigger) for fine control at a quarter speed",
       "Gamepad: left stick slews and runs the trolley, right stick hoists",
+      "Orbit view: right-drag or right stick turns it, wheel or triggers zoom",
       "Touch or mouse: drag in the lower corners (on-screen sticks)",
       "Escape or Start: pause",
       "F1 this help, F3 frame rate, F11 full screen",
@@ -104,11 +105,14 @@ void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
       Pad& pad = pads_[e.caxis.which];
       const float v = ShapeStick(StickValue(e.caxis.value));
       // SDL's stick y grows downwards; pushing a stick away from you is +1 here.
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-        pad.trigger = StickValue(e.caxis.value) > 0.5f;
+      // A trigger is fine control for the crane and, in the orbit view, its zoom as well.
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad.leftTrigger = StickValue(e.caxis.value);
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad.rightTrigger = StickValue(e.caxis.value);
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.leftX = v;
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad.leftY = -v;
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) pad.rightY = -v;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) pad.rightX = StickValue(e.caxis.value);
+      pad.trigger = pad.leftTrigger > 0.5f || pad.rightTrigger > 0.5f;
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -141,8 +145,53 @@ bool InputDevices::PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, co
   return true;
 }
 
+bool InputDevices::HandleViewPointer(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (e.button.button != SDL_BUTTON_RIGHT && e.button.button != SDL_BUTTON_MIDDLE) return false;
+      const Uint32 mask = SDL_BUTTON(e.button.button);
+      if (e.type == SDL_MOUSEBUTTONDOWN) viewButtons_ |= mask;
+      else viewButtons_ &= ~mask;
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || viewButtons_ == 0) return false;
+      viewDrag_ += Vec2(static_cast<float>(e.motion.xrel) * pointerScale_.x, -static_cast<float>(e.motion.yrel) * pointerScale_.y);
+      return false;  // the UI still hears where the mouse is
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      EventSystem* ui = CurrentEventSystem();
+      if (ui && ui->IsPointerOverUi(mousePixels_)) return false;  // scrolls the list under it
+      const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      viewWheel_ += static_cast<float>(e.wheel.y) * sign;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void InputDevices::ApplyViewAxes(InputState& input) {
+  const float screenHeight = static_cast<float>(std::max(Screen::height(), 1));
+  input.SetAxis(kViewDragX, viewDrag_.x / screenHeight);
+  input.SetAxis(kViewDragY, viewDrag_.y / screenHeight);
+  input.SetAxis(kViewZoom, viewWheel_);
+  viewDrag_ = Vec2(0.0f);
+  viewWheel_ = 0.0f;
+  float turn = 0.0f, zoom = 0.0f;
+  for (const auto& [id, pad] : pads_) {
+    turn = Larger(turn, pad.rightX);
+    zoom = Larger(zoom, pad.rightTrigger - pad.leftTrigger);
+  }
+  input.SetAxis(kViewTurn, turn);
+  input.SetAxis(kViewZoomRate, zoom);
+}
+
 void InputDevices::HandlePointer(const SDL_Event& e) {
   LayoutSticks(Screen::width(), Screen::height());
+  if (HandleViewPointer(e)) return;
   EventSystem* ui = CurrentEventSystem();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -220,6 +269,7 @@ void InputDevices::ApplyAxes(InputState& input) {
   input.SetAxis(kYaw, yaw * scale);
   input.SetAxis(kTrolley, trolley * scale);
   input.SetAxis(kPulley, pulley * scale);
+  ApplyViewAxes(input);
 }
 
 void InputDevices::ReleaseAll(InputState& input) {
@@ -232,6 +282,9 @@ void InputDevices::ReleaseAll(InputState& input) {
   if (EventSystem* ui = CurrentEventSystem()) ui->CancelAll();
   mouseOnUi_ = false;
   uiFingers_.clear();
+  viewButtons_ = 0;
+  viewDrag_ = Vec2(0.0f);
+  viewWheel_ = 0.0f;
 }
 
 void InputDevices::LayoutSticks(int width, int height) {

@@ -14,6 +14,12 @@
 // fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
 // factor. Pads may come and go at any time; a pad's Start button is the key GamepadStart.
 //
+// The view (the game's orbiting camera) has axes of its own, written with the crane's:
+//   "ViewDragX", "ViewDragY"  right- or middle-button drag this frame, in screen heights (right, up +)
+//   "ViewZoom"                wheel steps this frame away from any UI (+ forwards), at most one
+//   "ViewTurn"                gamepad right stick x
+//   "ViewZoomRate"            gamepad right trigger less left trigger (the triggers are fine control too)
+//
 // Mouse and touch also drive the UI: they are fed to the current runtime's EventSystem in screen
 // pixels from the bottom-left (the left button and each finger as a pointer, the wheel as scroll
 // at the mouse's position). A press that lands on UI catching touches goes to the UI even over a
@@ -43,6 +49,11 @@ class InputDevices {
   static constexpr const char* kYaw = "Yaw";
   static constexpr const char* kTrolley = "Trolley";
   static constexpr const char* kPulley = "Pulley";
+  static constexpr const char* kViewDragX = "ViewDragX";
+  static constexpr const char* kViewDragY = "ViewDragY";
+  static constexpr const char* kViewZoom = "ViewZoom";
+  static constexpr const char* kViewTurn = "ViewTurn";
+  static constexpr const char* kViewZoomRate = "ViewZoomRate";
 
   InputDevices() = default;
   ~InputDevices();
@@ -79,11 +90,16 @@ class InputDevices {
   struct Pad {
     SDL_GameController* controller = nullptr;  // none when the events came without an open
     float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;  // shaped
-    bool trigger = false;                            // either trigger pressed past half way
+    float rightX = 0.0f;                              // raw (the view applies its own dead zone)
+    float leftTrigger = 0.0f, rightTrigger = 0.0f;    // 0..1
+    bool trigger = false;                             // either trigger pressed past half way
   };
   Vec2 PointerPixels(float windowX, float windowY) const;
   void OpenPad(int deviceIndex);
   void HandlePointer(const SDL_Event& e);
+  // Right and middle buttons and the wheel away from the UI turn and zoom the view.
+  bool HandleViewPointer(const SDL_Event& e);
+  void ApplyViewAxes(InputState& input);
   // A press: true when the UI takes it, false when a stick does or nothing hears it.
   bool PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, const Vec2& pixels);
 
@@ -97,6 +113,9 @@ class InputDevices {
   Vec2 mousePixels_{0.0f};  // last known mouse position, where wheel steps scroll
   bool mouseOnUi_ = false;                 // the left button's press went to the UI
   std::map<SDL_FingerID, int> uiFingers_;  // fingers pressed on the UI -> their UI pointer ids (0, 1, ...)
+  Uint32 viewButtons_ = 0;   // SDL button masks of the view-dragging buttons held
+  Vec2 viewDrag_{0.0f};      // pixels dragged since the last ApplyAxes
+  float viewWheel_ = 0.0f;   // wheel steps since the last ApplyAxes
 };
 
 }  // namespace host

@@ -61,6 +61,36 @@ TEST_F(CameraControllerTest, StartsOnTheStoredCameraAndTheButtonCyclesAndStores)
   EXPECT_EQ(CameraController::currentCam.get(), cams[1]);
 }
 
+TEST_F(CameraControllerTest, ASwitchEasesThePictureToTheNewCameraOverAFractionOfASecond) {
+  Build();
+  cams[0]->transform().SetPosition(host::Vec3(0, 10, 0));
+  cams[1]->transform().SetPosition(host::Vec3(20, 10, 0));
+  cams[0]->fieldOfView = 40.0f;
+  cams[1]->fieldOfView = 80.0f;
+  Tick();
+  controller->SwitchCamera();
+  EXPECT_EQ(CameraController::currentCam.get(), cams[1]) << "the new camera is current at once";
+  float lastX = -1.0f;
+  int easing = 0;
+  for (int frame = 0; frame < 60 && host::Camera::Foremost() != cams[1]; ++frame) {
+    Tick();
+    const host::Camera* drawn = host::Camera::Foremost();
+    if (drawn == cams[1]) break;
+    ASSERT_EQ(drawn, controller->cutCamera());
+    const float x = drawn->transform().position().x;
+    EXPECT_GT(x, lastX) << "moves steadily from the old camera to the new";
+    EXPECT_LT(x, 20.0f);
+    EXPECT_GT(drawn->fieldOfView, 40.0f - 1e-3f);
+    EXPECT_LT(drawn->fieldOfView, 80.0f + 1e-3f);
+    lastX = x;
+    ++easing;
+  }
+  EXPECT_EQ(host::Camera::Foremost(), cams[1]) << "the ease ends on the new camera";
+  const int expected = static_cast<int>(controller->cutSeconds * 60.0f);
+  EXPECT_NEAR(easing, expected, 2) << "the ease lasts cutSeconds";
+  EXPECT_EQ(Active(), "-x-") << "the scene's cameras switch as before";
+}
+
 TEST_F(CameraControllerTest, NothingStoredStartsOnTheFirstCamera) {
   Build();
   EXPECT_EQ(Active(), "x--");

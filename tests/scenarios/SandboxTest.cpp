@@ -210,6 +210,7 @@ TEST_F(SandboxTest, TheScreenButtonsSwitchCamerasAndReverseTheHoist) {
   Tick();
   EXPECT_NE(CameraController::currentCam.get(), first);
   EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::kCurrentCamera, -1), 1);
+  Tick(30);  // past the switch's ease
   EXPECT_EQ(host::Camera::Foremost(), CameraController::currentCam.get());
 
   EXPECT_FALSE(crane->reverseHoist);

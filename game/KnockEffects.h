@@ -1,0 +1,64 @@
+#pragma once
+// KnockEffects: what a knock looks like. Every load of the level gets a listener; a contact that
+// would cost damage (the load's own damage speed, after the level's settling grace) throws up a
+// puff of dust and a few fragments at the contact point, and a heavy one (heavyKnockSpeed and
+// more) shakes the picture through the camera controller. Loads added later are picked up within
+// a second.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/Collision.h"
+
+class CameraController;
+
+class KnockEffects : public host::Component {
+  HOST_COMPONENT(KnockEffects)
+ public:
+  static void Describe(host::TypeBuilder<KnockEffects>& t);
+
+  // ---- fixed ----
+  int fragments = 6;              // pieces thrown per knock
+  int dustPuffs = 4;              // puffs per knock
+  float heavyKnockSpeed = 4.0f;   // m/s of impact from which the picture shakes
+  float shakePerSpeed = 0.06f;    // metres of jolt per m/s of impact
+  host::Color dustColor{0.80f, 0.74f, 0.62f, 0.55f};
+  host::Color fragmentColor{0.35f, 0.33f, 0.30f, 1.0f};
+
+  // ---- state ----
+  int knocks = 0;  // knocks shown since the level started
+
+  // Shows a knock at `point` at `speed` m/s of impact.
+  void Knock(const host::Vec3& point, float speed);
+
+  void Update() override;
+
+ private:
+  void ListenToLoads();
+  float sinceListed_ = 1e9f;
+  unsigned seed_ = 1;
+};
+
+// KnockListener: put on each load by KnockEffects; reports the load's knocks to it.
+class KnockListener : public host::Component {
+  HOST_COMPONENT(KnockListener)
+ public:
+  static void Describe(host::TypeBuilder<KnockListener>&) {}
+  host::Ref<KnockEffects> effects;
+  void OnCollisionEnter(const host::Collision& collision) override;
+};
+
+// KnockDebris: one puff or fragment, moving by itself and gone after its life.
+class KnockDebris : public host::Component {
+  HOST_COMPONENT(KnockDebris)
+ public:
+  static void Describe(host::TypeBuilder<KnockDebris>&) {}
+  host::Vec3 velocity{0.0f};
+  float gravity = 0.0f;   // m/s² downwards
+  float growth = 0.0f;    // size gained per second, as a share of the start size
+  float life = 1.0f;      // seconds
+  float age = 0.0f;
+  float startAlpha = -1.0f;  // the colour's alpha when it started; taken at the first frame
+  void Update() override;
+};
