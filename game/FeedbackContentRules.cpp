@@ -49,6 +49,7 @@ const std::vector<Needs>& Table() {
         {"nextArrowScaleTween"}}},
       {"TimeBarController", {{"countdown"}, {"timeBar"}, {"bonusPipTransform"}}},
       {"BonusTimeSlider", {{"mainTimer"}}},
+      {"PromptLine", {{"line"}, {"label"}}},
       {"HoldTimerUI", {{"timerImage"}, {"scaleTween"}}},
       {"DropTarget",
        {{"neededObject"}, {"objectiveText"}, {"sr"}, {"ringEffectTemplate"}, {"fillTween"}, {"fillAlpha"},

@@ -36,6 +36,7 @@
 #include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
+#include "game/PromptLine.h"
 #include "game/RankUpController.h"
 #include "game/TimeBarController.h"
 #include "tests/scenarios/PlaySceneFixture.h"
@@ -429,7 +430,14 @@ TEST_F(ScreensTest, TheRankUpPanelFillsTheRingAndSwapsTheBadge) {
 TEST_F(ScreensTest, NothingOverlapsOrLeavesTheWindowAtTheFourSizes) {
   Play(kTimedLevel);
   WaitForTheClock();
+  // The prompt line up with its longest text (held there: this level gives no prompts).
+  PromptLine* prompt = rt().FindObjectOfType<PromptLine>();
+  ASSERT_NE(prompt, nullptr);
+  prompt->SetEnabled(false);
+  prompt->line->SetActive(true);
+  prompt->label->text = "Levántalo bien y llévalo sobre la losa";
   EXPECT_EQ(FaultsAtEachSize({"HUD"}), std::vector<std::string>{}) << "the play screen";
+  prompt->line->SetActive(false);
 
   // A ledger longer than its view: real things of the level, a long name, and many more rows.
   for (const char* name : {"SiteOffice", "BarrelA", "BarrelB"})
