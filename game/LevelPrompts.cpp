@@ -21,7 +21,7 @@ namespace {
 // Whether the line of `step` may stay up in this state once it is showing.
 bool Stays(PromptStep step, const PromptState& s) {
   switch (step) {
-    case PromptStep::LowerOntoLoad: return !s.holding && !s.grabOffered && s.hookAboveLoad;
+    case PromptStep::LowerOntoLoad: return !s.holding && !s.grabOffered && (s.hookAboveLoad || s.hookNearLoad);
     case PromptStep::Grab: return !s.holding && s.grabOffered;
     case PromptStep::LiftAndSwing: return s.holding && !s.overZone;
     case PromptStep::Release: return s.holding && s.overZone;

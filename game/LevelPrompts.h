@@ -9,8 +9,8 @@
 //   Grab           the grab is offered;
 //   LiftAndSwing   a held load has been lifted clear of where it was grabbed;
 //   Release        a held load is over its zone.
-// A line stays up while what it is about still holds (the hook paused above the load keeps
-// "lower", a load dipping while it swings keeps "lift"), and goes once the next step comes or
+// A line stays up while what it is about still holds (the hook paused or swinging a little off
+// the load keeps "lower", a load dipping while it swings keeps "lift"), and goes once the next step comes or
 // the state it speaks of has passed.
 
 #include <optional>
@@ -30,6 +30,7 @@ struct PromptState {
   bool holding = false;        // the hook holds a load
   bool grabOffered = false;    // the grab button is offered for a load still to be delivered
   bool hookAboveLoad = false;  // the hook is over a load still to be delivered (within reach sideways)
+  bool hookNearLoad = false;   // ... within twice the reach: a line about lowering stays through a swing
   bool hookDescending = false;
   bool liftedClear = false;    // the held load is at least the clearance above where it was grabbed
   bool overZone = false;       // the held load is over its zone's footprint

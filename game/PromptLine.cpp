@@ -108,7 +108,10 @@ PromptState PromptLine::ReadState() {
     const Grabbable* load = zone ? zone->neededObject.get() : nullptr;
     if (!load || load->isGrabbed || !StillToDeliver(*load)) continue;
     const host::Vec3 p = GrabPointOf(*load);
-    if (std::hypot(hook.x - p.x, hook.z - p.z) <= reach && hook.y > p.y) s.hookAboveLoad = true;
+    const float sideways = std::hypot(hook.x - p.x, hook.z - p.z);
+    if (hook.y <= p.y) continue;
+    if (sideways <= reach) s.hookAboveLoad = true;
+    if (sideways <= 2.0f * reach) s.hookNearLoad = true;
   }
   return s;
 }

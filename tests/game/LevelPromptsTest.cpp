@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "game/LevelPrompts.h"
 
@@ -9,39 +11,57 @@ namespace {
 
 using Step = std::optional<PromptStep>;
 constexpr Step kNone = std::nullopt;
+constexpr Step kLower = PromptStep::LowerOntoLoad;
+constexpr Step kGrab = PromptStep::Grab;
+constexpr Step kLift = PromptStep::LiftAndSwing;
+constexpr Step kRelease = PromptStep::Release;
 
-struct Case {
-  const char* what;
-  PromptState state;
-  Step shownBefore;
-  Step expected;
-};
-
-PromptState State(bool holding, bool grabOffered, bool above, bool descending, bool clear, bool overZone,
-                  bool over = false) {
-  return {over, holding, grabOffered, above, descending, clear, overZone};
+// A state from the words of what holds: over, held, offered, above, near, down, clear, zone.
+PromptState State(const std::string& words) {
+  PromptState s;
+  std::istringstream in(words);
+  for (std::string w; in >> w;) {
+    if (w == "over") s.levelOver = true;
+    else if (w == "held") s.holding = true;
+    else if (w == "offered") s.grabOffered = true;
+    else if (w == "above") s.hookAboveLoad = s.hookNearLoad = true;
+    else if (w == "near") s.hookNearLoad = true;
+    else if (w == "down") s.hookDescending = true;
+    else if (w == "clear") s.liftedClear = true;
+    else if (w == "zone") s.overZone = true;
+    else ADD_FAILURE() << "unknown word " << w;
+  }
+  return s;
 }
 
 TEST(LevelPromptsTest, EachStepSpeaksWhenItsMomentHoldsAndStaysWhileItsSubjectDoes) {
-  const Case cases[] = {
-      // what                                        holding offered above  down   clear  zone          before                       expected
-      {"hook above the load, coming down", State(false, false, true, true, false, false), kNone, PromptStep::LowerOntoLoad},
-      {"hook above the load, still", State(false, false, true, false, false, false), kNone, kNone},
-      {"paused above it after the prompt", State(false, false, true, false, false, false), PromptStep::LowerOntoLoad, PromptStep::LowerOntoLoad},
-      {"moved away from the load", State(false, false, false, false, false, false), PromptStep::LowerOntoLoad, kNone},
-      {"coming down elsewhere", State(false, false, false, true, false, false), kNone, kNone},
-      {"grab offered", State(false, true, true, false, false, false), PromptStep::LowerOntoLoad, PromptStep::Grab},
-      {"grabbed, still low", State(true, false, false, false, false, false), PromptStep::Grab, kNone},
-      {"lifted clear", State(true, false, false, false, true, false), kNone, PromptStep::LiftAndSwing},
-      {"dips while it swings", State(true, false, false, false, false, false), PromptStep::LiftAndSwing, PromptStep::LiftAndSwing},
-      {"over its zone", State(true, false, false, false, true, true), PromptStep::LiftAndSwing, PromptStep::Release},
-      {"over its zone, lowered onto it", State(true, false, false, false, false, true), PromptStep::Release, PromptStep::Release},
-      {"swung off the zone again", State(true, false, false, false, true, false), PromptStep::Release, PromptStep::LiftAndSwing},
-      {"released", State(false, false, false, false, false, false), PromptStep::Release, kNone},
-      {"dropped on the way", State(false, false, false, false, false, false), PromptStep::LiftAndSwing, kNone},
-      {"level over while held", State(true, false, false, false, true, true, true), PromptStep::Release, kNone},
+  struct Case {
+    const char* what;
+    const char* state;
+    Step shownBefore;
+    Step expected;
   };
-  for (const Case& c : cases) EXPECT_EQ(CurrentPrompt(c.state, c.shownBefore), c.expected) << c.what;
+  const Case cases[] = {
+      // what                                          state                 before    expected
+      {"hook above the load, coming down",             "above down",         kNone,    kLower},
+      {"hook above the load, still",                   "above",              kNone,    kNone},
+      {"paused above it after the prompt",             "above",              kLower,   kLower},
+      {"swung a little off it after the prompt",       "near down",          kLower,   kLower},
+      {"coming down a little off it, no prompt yet",   "near down",          kNone,    kNone},
+      {"moved away from the load",                     "",                   kLower,   kNone},
+      {"coming down elsewhere",                        "down",               kNone,    kNone},
+      {"grab offered",                                 "offered above",      kLower,   kGrab},
+      {"grabbed, still low",                           "held",               kGrab,    kNone},
+      {"lifted clear",                                 "held clear",         kNone,    kLift},
+      {"dips while it swings",                         "held",               kLift,    kLift},
+      {"over its zone",                                "held clear zone",    kLift,    kRelease},
+      {"over its zone, lowered onto it",               "held zone",          kRelease, kRelease},
+      {"swung off the zone again",                     "held clear",         kRelease, kLift},
+      {"released",                                     "",                   kRelease, kNone},
+      {"dropped on the way",                           "",                   kLift,    kNone},
+      {"level over while held over the zone",          "over held clear zone", kRelease, kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CurrentPrompt(State(c.state), c.shownBefore), c.expected) << c.what;
 }
 
 TEST(LevelPromptsTest, AStepTheLevelDoesNotListHasNoKey) {
