@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/content/ContentCheck.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMatrix.h"
@@ -17,6 +18,7 @@
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
 #include "game/LevelData.h"
+#include "game/LevelPrompts.h"
 #include "game/PlayerData.h"
 #include "kit/ads/AdRecord.h"
 #include "kit/localization/LocalizationData.h"
@@ -80,6 +82,23 @@ void CheckBody(const std::string& file, const host::Object& root, const host::Ri
     out.push_back({file, path, "angularDrag", fmt::format("is {}; drag is 0 or more", body.angularDrag)});
 }
 
+// A level's prompts: one text key per step, each a key of the game's text table.
+void CheckPrompts(const std::string& file, const host::Object& root, const LevelPrompts& prompts,
+                  std::vector<host::ContentError>& out) {
+  const std::string path = PathOf(prompts.gameObject(), root);
+  if (prompts.keys.size() != prompts.steps.size())
+    out.push_back({file, path, "keys", fmt::format("{} keys for {} steps; each step needs its text key",
+                                                   prompts.keys.size(), prompts.steps.size())});
+  std::set<std::string> known;
+  const host::AssetRef<host::TextAsset> table = host::Resources::LoadText("TLXLocalizationFile");
+  std::string why;
+  if (table)
+    if (std::optional<Tavrel::Lumbrix::LocalizationData> data = Tavrel::Lumbrix::LocalizationData::FromJson(table->text, why))
+      for (const Tavrel::Lumbrix::LocalizationItem& item : data->items) known.insert(item.Key);
+  for (const std::string& key : prompts.keys)
+    if (!known.contains(key)) out.push_back({file, path, "keys", "\"" + key + "\" is not a key of TLXLocalizationFile"});
+}
+
 void CheckLevel(const std::string& file, const std::string& name, const host::Object& root,
                 std::vector<host::ContentError>& out) {
   const std::vector<LevelData*> data = root.GetComponentsInChildren<LevelData>(true);
@@ -89,6 +108,7 @@ void CheckLevel(const std::string& file, const std::string& name, const host::Ob
   if (onRoot && onRoot->realName != name)
     out.push_back({file, root.name, "realName", "is \"" + onRoot->realName + "\"; the level's name is \"" + name + "\""});
   if (onRoot) CheckLevelNumbers(file, root, *onRoot, out);
+  for (const LevelPrompts* prompts : root.GetComponentsInChildren<LevelPrompts>(true)) CheckPrompts(file, root, *prompts, out);
   for (const DropTarget* zone : root.GetComponentsInChildren<DropTarget>(true)) {
     const std::string path = PathOf(zone->gameObject(), root);
     if (!zone->neededObject) out.push_back({file, path, "neededObject", "a delivery zone must name the load it needs"});

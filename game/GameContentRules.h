@@ -3,7 +3,7 @@
 // loader's own checks:
 // - each level template (Levels/NAME.json) has exactly one LevelData, on its root, whose
 //   realName is NAME; every delivery zone in it names the load it needs, and that load is part
-//   of the same level;
+//   of the same level; its prompts give one text key per step, each a key of the text table;
 // - every load (a Grabbable, in a level or a template) has a child "grabpoint" with a trigger
 //   tagged "GrabPoint", and detection volumes that are triggers;
 // - a level's job pays between 0 and kMaxJobHours hours; a timed level's limit is above 0 and at

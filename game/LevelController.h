@@ -25,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
+#include "game/DamageLedger.h"
 #include "game/FaderPanel.h"
 #include "game/HoldTimerUI.h"
 #include "game/LevelData.h"
@@ -96,6 +98,11 @@ class LevelController : public host::Component {
   host::Sprite badSprite;
   host::Ref<host::TweenScale> goodJobImageTween;
   host::Ref<host::TweenAlpha> goodJobImageAlphaTween;
+  // The damage ledger: one row per thing hit, made from the template (texts "What", "Count" and
+  // "Cost" below its root) under the scroll view's content.
+  host::Ref<host::Object> damageLedgerRowTemplate;
+  host::Ref<host::ScrollRect> damageLedgerScroll;
+  host::Ref<host::Text> damageLedgerEmptyText;  // shown when nothing was damaged
 
   // ---- state ----
   host::Ref<LevelData> levelData;
@@ -107,6 +114,7 @@ class LevelController : public host::Component {
   int levelValue = 0;    // the level's pay, computed by the win routine
   int currentValue = 0;  // the level's balance
   int damageDone = 0;    // total cost of damage so far
+  DamageLedger damageLedger;  // each booking of damageDone with what it hit
   bool causedDamage = false;
   bool usedZoneTimer_1 = false;  // the first zone has claimed zoneTimer_1
   bool loseStarted = false;      // one lose sequence per level

@@ -8,7 +8,35 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Camera.h"
 #include "game/CameraController.h"
+#include "game/DamageLedger.h"
+#include "game/Grabbable.h"
 #include "game/LevelController.h"
+#include "game/scenery/CollidableScenery.h"
+#include "game/scenery/CraneCollider.h"
+#include "game/scenery/MovingObstacle.h"
+
+namespace {
+
+// Whether o books damage of its own, so a part of it is named for itself.
+bool BooksDamage(const host::Object& o) {
+  return o.GetComponent<CollidableScenery>() || o.GetComponent<MovingObstacle>() || o.GetComponent<Grabbable>() ||
+         o.GetComponent<CraneCollider>();
+}
+
+// What a player calls the thing o is part of: o's highest ancestor below the level's root (or the
+// scene), stopping under an ancestor that books damage itself. A car is named for its route
+// ("Van"), a locomotive for its line, a rooftop tank for itself, the crane's jib for the crane.
+std::string WhatWasHit(const host::Object& o) {
+  const host::Object* named = &o;
+  for (const host::Transform* p = o.transform().parent(); p; p = p->parent()) {
+    const host::Object& up = p->gameObject();
+    if (up.tag == "Level" || BooksDamage(up)) break;
+    named = &up;
+  }
+  return DisplayName(named->name);
+}
+
+}  // namespace
 
 void LevelController::BookDamage(int value) {
   causedDamage = true;
@@ -32,11 +60,13 @@ void LevelController::ShowCostMarker(const host::Ref<host::Object>& markerTempla
 
 void LevelController::HitScenery(host::Object* go, int value) {
   if (go) ShowCostMarker(bangUITemplate, go->transform().position(), value);
+  damageLedger.Book(go ? WhatWasHit(*go) : std::string(), DamageKind::Hit, value);
   BookDamage(value);
 }
 
 void LevelController::KnockSomethingToGround(host::Object* go, int value) {
   if (go) ShowCostMarker(crashUITemplate, go->transform().position(), value);
+  damageLedger.Book(go ? WhatWasHit(*go) : std::string(), DamageKind::KnockedDown, value);
   BookDamage(value);
 }
 
@@ -47,6 +77,9 @@ void LevelController::DamageGrabbable(host::Transform* _transform, int value) {
     p.y += host::Random::Range(0.0f, 0.75f);
     ShowCostMarker(bangUITemplate, p, value);
   }
+  const host::Object* hit = _transform ? &_transform->gameObject() : nullptr;
+  const DamageKind kind = hit && hit->GetComponent<CraneCollider>() ? DamageKind::Crane : DamageKind::Load;
+  damageLedger.Book(hit ? WhatWasHit(*hit) : std::string(), kind, value);
   BookDamage(value);
 }
 

@@ -96,11 +96,17 @@ bool ProgressRecorder::CheckGoldBadge(const std::vector<std::string>& levels) {
 }
 
 void ProgressRecorder::LoadStoredProgress() {
-  JibstackDataSchema::Init(GlobalData::apprenticeLevels(), GlobalData::journeyPersonLevels(),
-                           GlobalData::masterLevels());
+  LoadStoredProgress(GlobalData::apprenticeLevels(), GlobalData::journeyPersonLevels(), GlobalData::masterLevels());
+}
+
+void ProgressRecorder::LoadStoredProgress(const std::vector<std::string>& apprenticeLevels,
+                                          const std::vector<std::string>& journeypersonLevels,
+                                          const std::vector<std::string>& masterLevels) {
+  JibstackDataSchema::Init(apprenticeLevels, journeypersonLevels, masterLevels);
   PlayerData::LoadStrings();
   const int storedRank = host::Prefs().GetInt(ProgressKeys::CurrentRank(), 0);
   PlayerData::currentRank = std::clamp(storedRank, 0, PlayerData::kTopRank);
+  // Every reader indexes the six-entry rank tables with it, so the nearest valid rank stands in.
   if (storedRank != PlayerData::currentRank)
     host::log::Warning("Stored rank {} is outside 0 to {}; the game uses rank {}", storedRank, PlayerData::kTopRank,
                        PlayerData::currentRank);

@@ -39,7 +39,10 @@ class ProgressRecorder {
   static bool CheckGoldBadge(const std::vector<std::string>& levels);
 
   // What the main menu loads when it opens: the platform's data record (JibstackDataSchema) from
-  // the catalogue's groups, the rank table, the stored rank (kept inside 0..5) and the total
-  // earnings into PlayerData.
+  // the level groups (the catalogue's unless given), the rank table, the stored rank (kept inside
+  // 0..5) and the total earnings into PlayerData.
   static void LoadStoredProgress();
+  static void LoadStoredProgress(const std::vector<std::string>& apprenticeLevels,
+                                 const std::vector<std::string>& journeypersonLevels,
+                                 const std::vector<std::string>& masterLevels);
 };

@@ -7,8 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/LevelController.h"
 #include "game/Money.h"
 #include "game/PlayerData.h"
@@ -50,6 +54,7 @@ void SetUpPanel(LevelController& lc, const LevelOutcome& outcome) {
   SetText(lc.totalText, "");
   SetText(lc.wagesText, "");
   SetText(lc.hoursText, lc.levelData ? fmt::format("{}", lc.levelData->jobHours) : std::string());
+  if (lc.damageLedgerEmptyText) lc.damageLedgerEmptyText->gameObject().SetActive(false);
 }
 
 // A bonus row comes in; 0.2 s later its mark is ticked.
@@ -62,6 +67,36 @@ void TickMark(const host::Ref<host::Image>& mark, const host::Sprite& tick, cons
   Tick(mark, tick);
   Play(scale);
   Play(alpha);
+}
+
+host::Text* ChildText(host::Object& row, std::string_view name) {
+  host::Transform* child = row.transform().Find(name);
+  return child ? child->gameObject().GetComponent<host::Text>() : nullptr;
+}
+
+// The ledger's rows under the scroll view's content, one below the other from its top, the
+// content as tall as they are, scrolled to its top; the empty line when nothing was damaged.
+void ShowLedger(LevelController& lc) {
+  const std::vector<DamageLedgerRow> rows = lc.damageLedger.Rows();
+  if (lc.damageLedgerEmptyText) lc.damageLedgerEmptyText->gameObject().SetActive(rows.empty());
+  host::ScrollRect* scroll = lc.damageLedgerScroll.get();
+  host::RectTransform* content = scroll ? scroll->content.get() : nullptr;
+  if (!content || !lc.damageLedgerRowTemplate) return;
+  host::Runtime& rt = *host::Runtime::Current();
+  for (int i = content->transform().childCount() - 1; i >= 0; --i) rt.Destroy(&content->transform().GetChild(i)->gameObject());
+  float top = 0.0f;
+  for (const DamageLedgerRow& row : rows) {
+    host::Object* line = rt.Instantiate(*lc.damageLedgerRowTemplate, &content->transform());
+    line->transform().SetLocalScale(host::Vec3(1.0f, 1.0f, 1.0f));
+    host::RectTransform& r = host::RectTransform::Ensure(*line);
+    r.SetAnchoredPosition(host::Vec2(0.0f, -top));
+    top += r.rect().height;
+    if (host::Text* t = ChildText(*line, "What")) t->text = LedgerLabel(row);
+    if (host::Text* t = ChildText(*line, "Count")) t->text = fmt::format("\u00d7{}", row.count);
+    if (host::Text* t = ChildText(*line, "Cost")) t->text = "-" + Money::FormatC0(row.cost);
+  }
+  content->SetSizeWithCurrentAnchors(1, top);
+  scroll->SetVerticalNormalizedPosition(1.0f);
 }
 
 void BlockThePlayScene(LevelController& lc) {
@@ -141,6 +176,7 @@ host::Routine ResultPanelPresenter::Win(LevelController& lc, LevelOutcome outcom
     co_yield host::WaitForSeconds(kCountWait);
   }
   SetText(lc.damageText, "-" + Money::FormatC0(lc.damageDone));
+  ShowLedger(lc);
   co_yield host::WaitForSeconds(0.25f);
 
   // ---- balance ----
@@ -172,6 +208,7 @@ host::Routine ResultPanelPresenter::Lose(LevelController& lc, LevelOutcome outco
   SetText(lc.wagesText, Money::FormatC(outcome.wage));
   SetText(lc.earningsText, "0");
   SetText(lc.damageText, Money::FormatC0(outcome.damage));
+  ShowLedger(lc);
   if (lc.totalText) lc.totalText->color = kRed;
   SetText(lc.totalText, (outcome.balance == 0 ? "+" : "-") + AbsC0(outcome.balance));
 

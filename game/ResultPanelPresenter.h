@@ -1,7 +1,8 @@
 #pragma once
 // ResultPanelPresenter: the result panel of the play scene showing a finished level's outcome.
 // The win routine counts the pay up, brings in the no-damage and time-bonus rows, the closing
-// picture, the damage and the balance; the lose routine fills the panel at once and slides it in.
+// picture, the damage with its ledger (one row per thing hit, as booked so far) and the balance;
+// the lose routine fills the panel, ledger too, at once and slides it in.
 // Both only show: what the level earned and stores is decided before they start (LevelOutcome,
 // ProgressRecorder).
 //

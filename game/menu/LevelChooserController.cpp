@@ -15,6 +15,7 @@
 #include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
+#include "game/ProgressRecorder.h"
 #include "game/SceneNames.h"
 #include "game/Task.h"
 #include "kit/CurrentLudrin.h"
@@ -93,21 +94,11 @@ void LevelChooserController::Init() {
   if (journeypersonLevels.empty()) journeypersonLevels = GlobalData::journeyPersonLevels();
   if (masterLevels.empty()) masterLevels = GlobalData::masterLevels();
 
-  JibstackDataSchema::Init(apprenticeLevels, journeypersonLevels, masterLevels);
-  PlayerData::LoadStrings();
+  ProgressRecorder::LoadStoredProgress(apprenticeLevels, journeypersonLevels, masterLevels);
   host::Ref<FaderPanel> panel = fader;
   Task::DeferredCall(0.1f, [panel] {
     if (panel) panel->FadeIn(0.5f);
   });
-
-  const int storedRank = host::Prefs().GetInt(ProgressKeys::CurrentRank(), 0);
-  PlayerData::currentRank = std::clamp(storedRank, 0, PlayerData::kTopRank);
-  if (storedRank != PlayerData::currentRank) {
-    // Every reader indexes the six-entry rank tables with it, so the nearest valid rank stands in.
-    host::log::Warning("Stored rank {} is outside 0 to {}; the game uses rank {}", storedRank, PlayerData::kTopRank,
-                       PlayerData::currentRank);
-  }
-  PlayerData::totalEarnings = static_cast<float>(host::Prefs().GetInt(ProgressKeys::TotalEarnings(), 0));
 
   const auto rank = static_cast<std::size_t>(PlayerData::currentRank);
   if (rankText) rankText->text = PlayerData::rankStrings[rank];

@@ -90,6 +90,20 @@ TEST_F(GameContentRulesTest, LevelsNeedTheirDataAndZonesTheirLoads) {
                                       "Levels/Level2.json | Level2/Zone | neededObject"));
 }
 
+TEST_F(GameContentRulesTest, APromptNeedsAKeyOfTheTextTable) {
+  Write("TLXLocalizationFile.json", R"({"items": [{"Key": "PromptGrab", "English": "Grab", "Spanish": "Engancha"}]})");
+  const std::string data = R"({"type": "LevelData", "fields": {"realName": "NAME", "jobHours": 2}})";
+  auto level = [&](const std::string& name, const std::string& prompts) {
+    std::string fields = data;
+    fields.replace(fields.find("NAME"), 4, name);
+    return Level(name, fields + R"(, {"type": "LevelPrompts", "fields": )" + prompts + "}", R"("neededObject": {"ref": "Load"})");
+  };
+  Write("Levels/Level1.json", level("Level1", R"({"steps": ["Grab"], "keys": ["PromptGrab"]})"));
+  Write("Levels/Level2.json", level("Level2", R"({"steps": ["Grab", "Release"], "keys": ["PromptGrab"]})"));
+  Write("Levels/Level3.json", level("Level3", R"({"steps": ["Grab"], "keys": ["PromptGrabb"]})"));
+  EXPECT_THAT(Findings(), ElementsAre("Levels/Level2.json | Level2 | keys", "Levels/Level3.json | Level3 | keys"));
+}
+
 TEST_F(GameContentRulesTest, LoadsNeedAGrabPointTriggerAndDetectionVolumes) {
   Write("Prefabs/Bare.json", R"({"name": "Bare", "components": [{"type": "Rigidbody"}, {"type": "Grabbable"}]})");
   Write("Prefabs/Solid.json", R"({"name": "Solid", "components": [{"type": "Rigidbody"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,9 +31,10 @@ class PlaySceneTest : public GameTest {
   void Play(const std::string& level, const std::function<void()>& plant = {}) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // A folder of this run's own: the same test may run in another suite on this machine at once.
-    std::string pattern = (std::filesystem::temp_directory_path() /
-                           ("jib-play-" + std::string(info->test_suite_name()) + "-" + info->name() + "-XXXXXX"))
-                              .string();
+    // A parameterised test's names hold slashes ("Suite/Test/0"); the folder is one level all the same.
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    std::string pattern = (std::filesystem::temp_directory_path() / ("jib-play-" + name + "-XXXXXX")).string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
     dir_ = pattern;
     host::InstallPrefs(std::make_unique<host::PrefsStore>(dir_ / "prefs.sqlite3"));

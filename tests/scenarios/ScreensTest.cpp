@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
@@ -35,6 +36,7 @@
 #include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
+#include "game/PromptLine.h"
 #include "game/RankUpController.h"
 #include "game/TimeBarController.h"
 #include "tests/scenarios/PlaySceneFixture.h"
@@ -153,9 +155,21 @@ std::optional<Box> InkBox(const host::Text& text, const host::RectTransform& r) 
   return ink;
 }
 
+// What of box the nearest mask above o lets be drawn (a scroll view's rows); none when all is cut.
+std::optional<Box> Unmasked(const host::Object& o, Box box) {
+  for (const host::Transform* t = &o.transform(); t; t = t->parent()) {
+    const host::RectMask2D* mask = t->gameObject().GetComponent<host::RectMask2D>();
+    if (!mask) continue;
+    const host::Rect r = mask->screenRect();
+    box = {std::max(box.x0, r.x), std::max(box.y0, r.y), std::min(box.x1, r.x + r.width), std::min(box.y1, r.y + r.height)};
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return std::nullopt;
+  }
+  return box;
+}
+
 // Buttons, toggles and sliders as a whole; pictures and texts that are not drawn inside one (a
-// button's label is part of the button, a time bar's icon beside it is not). Nothing hidden,
-// popped out or wholly off the screen.
+// button's label is part of the button, a time bar's icon beside it is not), as far as a mask
+// lets them be drawn. Nothing hidden, popped out, masked away or wholly off the screen.
 std::vector<Control> Controls(const host::Object& under) {
   std::vector<Control> out;
   const Box screen{0, 0, static_cast<float>(host::Screen::width()), static_cast<float>(host::Screen::height())};
@@ -176,6 +190,9 @@ std::vector<Control> Controls(const host::Object& under) {
     } else {
       continue;
     }
+    std::optional<Box> drawn = Unmasked(o, c.box);
+    if (!drawn) continue;  // scrolled out of its view
+    c.box = *drawn;
     if (!c.box.Overlaps(screen, 0)) continue;  // parked off the screen until it slides in
     if (const host::RectTransform* control = ControlAbove(o); control && Within(c.box, ScreenBox(*control))) {
       if (c.pixelFontSize == 0) continue;
@@ -413,11 +430,24 @@ TEST_F(ScreensTest, TheRankUpPanelFillsTheRingAndSwapsTheBadge) {
 TEST_F(ScreensTest, NothingOverlapsOrLeavesTheWindowAtTheFourSizes) {
   Play(kTimedLevel);
   WaitForTheClock();
+  // The prompt line up with its longest text (held there: this level gives no prompts).
+  PromptLine* prompt = rt().FindObjectOfType<PromptLine>();
+  ASSERT_NE(prompt, nullptr);
+  prompt->SetEnabled(false);
+  prompt->line->SetActive(true);
+  prompt->label->text = "Levántalo bien y llévalo sobre la losa";
   EXPECT_EQ(FaultsAtEachSize({"HUD"}), std::vector<std::string>{}) << "the play screen";
+  prompt->line->SetActive(false);
 
+  // A ledger longer than its view: real things of the level, a long name, and many more rows.
+  for (const char* name : {"SiteOffice", "BarrelA", "BarrelB"})
+    if (host::Object* thing = rt().Find(name)) lc->HitScenery(thing, 1);
+  lc->KnockSomethingToGround(rt().CreateObject("RooftopWaterTankNumberTwelveOnTheEastWing"), 1);
+  for (int i = 0; i < 14; ++i) lc->HitScenery(rt().CreateObject("Shed" + std::to_string(i)), 1);
   lc->levelData->rankUpOnCompletion = false;  // straight to the result panel
   lc->WinNow();
   ASSERT_TRUE(TickUntil([&] { return lc->nextButton && lc->nextButton->interactable; }, 20.0f)) << "the won panel is counted";
+  ASSERT_EQ(lc->damageLedgerScroll->content->transform().childCount(), 18) << "the ledger's rows";
   EXPECT_EQ(FaultsAtEachSize({"HUD/ResultPanel/Window"}), std::vector<std::string>{}) << "the result panel";
 
   OpenMenu();

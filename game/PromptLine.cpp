@@ -1,0 +1,153 @@
+#include "game/PromptLine.h"
+
+#include <cmath>
+
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/DropTarget.h"
+#include "game/Grabbable.h"
+#include "game/Grabber.h"
+#include "game/LevelController.h"
+#include "game/ProgressKeys.h"
+#include "game/SceneNames.h"
+
+HOST_DEFINE_TYPE(PromptLine, "PromptLine")
+
+namespace {
+
+constexpr const char* kTextTable = "TLXLocalizationFile";
+
+host::Vec3 GrabPointOf(const Grabbable& load) {
+  return load.hookTransform ? load.hookTransform->position() : load.transform().position();
+}
+
+bool Over(const host::Bounds& b, const host::Vec3& p) {
+  return std::abs(p.x - b.center.x) <= b.extents.x && std::abs(p.z - b.center.z) <= b.extents.z;
+}
+
+}  // namespace
+
+void PromptLine::Describe(host::TypeBuilder<PromptLine>& t) {
+  t.Field("line", &PromptLine::line)
+      .Field("label", &PromptLine::label)
+      .Field("reach", &PromptLine::reach)
+      .Field("descendingSpeed", &PromptLine::descendingSpeed)
+      .Field("clearance", &PromptLine::clearance);
+}
+
+void PromptLine::Start() {
+  if (const host::AssetRef<host::TextAsset> file = host::Resources::LoadText(kTextTable); file && !file->text.empty())
+    texts_ = Tavrel::Lumbrix::TLXLocalizationManager::ReadTable(file->text, kTextTable);
+  else
+    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name, kTextTable);
+  Show(std::nullopt);
+}
+
+std::string PromptLine::TextOf(const std::string& key) const {
+  using Tavrel::Lumbrix::TLXLocalizationManager;
+  // The menu's manager does not outlive the menu; its choice is stored for the play scene.
+  const int language = TLXLocalizationManager::instance
+                           ? static_cast<int>(TLXLocalizationManager::instance->GameLanguage())
+                           : host::Prefs().GetInt(ProgressKeys::kLanguage, 0);
+  const auto it = texts_.find(key);
+  if (it == texts_.end() || it->second.empty()) return {};
+  const auto index = static_cast<std::size_t>(language) < it->second.size() ? static_cast<std::size_t>(language) : 0;
+  return it->second[index].empty() ? it->second[0] : it->second[index];
+}
+
+bool PromptLine::StillToDeliver(const Grabbable& load) const {
+  if (!level_) return true;
+  for (const host::Ref<DropTarget>& zone : level_->targets)
+    if (zone && zone->neededObject.get() == &load) return !zone->completed && !zone->filled;
+  return true;
+}
+
+PromptState PromptLine::ReadState() {
+  PromptState s;
+  if (!level_) level_ = FindLevelController();
+  if (!grabber_) {
+    if (host::Runtime* rt = host::Runtime::Current()) grabber_ = rt->FindObjectOfType<Grabber>();
+  }
+  LevelController* lc = level_.get();
+  Grabber* grabber = grabber_.get();
+  if (!lc || !grabber) {
+    s.levelOver = true;  // nothing to coach
+    return s;
+  }
+  s.levelOver = lc->levelCompleted || lc->outcome() != nullptr;
+
+  const host::Vec3 hook = grabber->transform().position();
+  if (grabber->hookObjectRigidbody) s.hookDescending = grabber->hookObjectRigidbody->velocity().y < -descendingSpeed;
+
+  Grabbable* held = grabber->holdingAThing ? grabber->currentHitGrabbable.get() : nullptr;
+  s.holding = held != nullptr;
+  if (held) {
+    if (heldLoad_.get() != held) {
+      heldLoad_ = held;
+      grabHeight_ = held->transform().position().y;
+    }
+    s.liftedClear = held->transform().position().y >= grabHeight_ + clearance;
+    for (const host::Ref<DropTarget>& zone : lc->targets) {
+      if (!zone || zone->neededObject.get() != held) continue;
+      if (const host::Collider* volume = zone->gameObject().GetComponent<host::Collider>())
+        s.overZone = Over(volume->bounds(), held->transform().position());
+    }
+    return s;
+  }
+  heldLoad_.reset();
+
+  if (Grabbable* offered = grabber->hitAThing ? grabber->currentHitGrabbable.get() : nullptr)
+    s.grabOffered = !grabber->shouldHideButton && StillToDeliver(*offered);
+  for (const host::Ref<DropTarget>& zone : lc->targets) {
+    const Grabbable* load = zone ? zone->neededObject.get() : nullptr;
+    if (!load || load->isGrabbed || !StillToDeliver(*load)) continue;
+    const host::Vec3 p = GrabPointOf(*load);
+    const float sideways = std::hypot(hook.x - p.x, hook.z - p.z);
+    if (hook.y <= p.y) continue;
+    if (sideways <= reach) s.hookAboveLoad = true;
+    if (sideways <= 2.0f * reach) s.hookNearLoad = true;
+  }
+  return s;
+}
+
+void PromptLine::Update() {
+  if (!lookedForPrompts_) {
+    if (!level_) level_ = FindLevelController();
+    if (level_ && level_->levelData) {
+      prompts_ = level_->levelData->gameObject().GetComponent<LevelPrompts>();
+      lookedForPrompts_ = true;
+      if (prompts_ && prompts_->keys.size() != prompts_->steps.size())
+        host::log::Error("LevelPrompts on '{}' lists {} steps and {} text keys; a step without a key is not prompted",
+                         prompts_->gameObject().name, prompts_->steps.size(), prompts_->keys.size());
+    }
+  }
+  if (!prompts_) {
+    Show(std::nullopt);
+    return;
+  }
+  std::optional<PromptStep> step = CurrentPrompt(ReadState(), shown_);
+  // A step this level does not prompt shows nothing, and is not kept as the shown one.
+  if (step && prompts_->KeyOf(*step).empty()) step.reset();
+  Show(step);
+}
+
+void PromptLine::Show(std::optional<PromptStep> step) {
+  std::string text;
+  if (step && prompts_) {
+    const std::string key = prompts_->KeyOf(*step);
+    text = TextOf(key);
+    if (text.empty() && !warnedMissingText_) {
+      host::log::Warning("PromptLine: the text table has no text for the prompt key \"{}\"; the line stays hidden", key);
+      warnedMissingText_ = true;
+    }
+  }
+  shown_ = text.empty() ? std::nullopt : step;
+  if (label) label->text = text;
+  if (line && line->activeSelf() != !text.empty()) line->SetActive(!text.empty());
+}

@@ -1,0 +1,57 @@
+#pragma once
+// PromptLine: the play screen's coaching line. Each frame it reads the crane's state (the hook's
+// grabber, the level's zones and loads), asks CurrentPrompt which of the level's prompt steps
+// (LevelPrompts on the level's root) speaks now, and shows that step's text in the language the
+// player chose; with no step to show, or in a level without prompts, the line is hidden.
+//
+// Texts come from the game's text table ("TLXLocalizationFile"), read once when the line starts;
+// the language is the menu's when a localization manager is alive, else the stored choice.
+// Distances are metres, speeds metres per second.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/Text.h"
+#include "game/LevelPrompts.h"
+#include "kit/localization/TLXLocalizationManager.h"
+
+class Grabber;
+class Grabbable;
+class LevelController;
+
+class PromptLine : public host::Component {
+  HOST_COMPONENT(PromptLine)
+ public:
+  static void Describe(host::TypeBuilder<PromptLine>& t);
+
+  host::Ref<host::Object> line;      // the backing shown and hidden with the prompt (not this object)
+  host::Ref<host::Text> label;       // the prompt's text, inside line
+  float reach = 1.0f;                // how far sideways from a load's grab point the hook counts as above it
+  float descendingSpeed = 0.05f;     // the hook counts as coming down beyond this downward speed
+  float clearance = 1.0f;            // how far above where it was grabbed a load counts as lifted clear
+
+  // The state the prompts read this frame; also what the tests look at.
+  PromptState ReadState();
+  std::optional<PromptStep> shown() const { return shown_; }
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::string TextOf(const std::string& key) const;
+  // A load is still to be delivered: its zone is neither complete nor holding it free.
+  bool StillToDeliver(const Grabbable& load) const;
+  void Show(std::optional<PromptStep> step);
+
+  host::Ref<LevelController> level_;
+  host::Ref<Grabber> grabber_;
+  host::Ref<LevelPrompts> prompts_;
+  bool lookedForPrompts_ = false;
+  Tavrel::Lumbrix::TLXLocalizationManager::Table texts_;
+  std::optional<PromptStep> shown_;
+  host::Ref<Grabbable> heldLoad_;  // the load held since grabHeight_ was taken
+  float grabHeight_ = 0.0f;        // the held load's height when it was grabbed
+  bool warnedMissingText_ = false;
+};

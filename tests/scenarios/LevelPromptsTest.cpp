@@ -1,0 +1,99 @@
+// The coaching prompts of the shipped first levels, played by the autopilot: each line comes up at
+// the moment of the lift it speaks of, in order (once per load), in the player's language, and goes
+// when done.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "engine/core/Object.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Text.h"
+#include "game/LevelController.h"
+#include "game/ProgressKeys.h"
+#include "game/PromptLine.h"
+#include "tests/scenarios/PlaySceneFixture.h"
+
+namespace {
+
+struct Seen {
+  std::string text;
+  Autopilot::Phase phase;  // what the autopilot was doing when the line came up
+};
+
+class LevelPromptsTest : public jibtest::PlaySceneTest {
+ protected:
+  // Plays the level with the autopilot until the result panel has counted; every change of the
+  // prompt line's text, with the autopilot's phase at that moment.
+  std::vector<Seen> PlayOut(const std::string& level, int language) {
+    Play(level, [&] { host::Prefs().SetInt(ProgressKeys::kLanguage, language); });
+    std::vector<Seen> seen;
+    PromptLine* prompt = rt().FindObjectOfType<PromptLine>();
+    EXPECT_NE(prompt, nullptr) << "the play screen has its prompt line";
+    if (!prompt) return seen;
+    Autopilot pilot(rt());
+    std::string last;
+    const bool ended = TickUntil(
+        [&] {
+          pilot.Step();
+          const bool shown = prompt->line->activeInHierarchy();
+          const std::string now = shown ? prompt->label->text : std::string();
+          if (now != last) seen.push_back({now, pilot.phase()});
+          last = now;
+          return lc->nextButton && lc->nextButton->interactable;
+        },
+        300.0f);
+    EXPECT_TRUE(ended) << "the autopilot wins " << level << " (phase " << Autopilot::PhaseName(pilot.phase()) << ")";
+    EXPECT_FALSE(prompt->line->activeInHierarchy()) << "no prompt over the result panel";
+    return seen;
+  }
+};
+
+struct PromptRun {
+  const char* level;
+  int language;  // the stored language index: 0 English, 1 Spanish
+};
+
+class LevelPromptsInEachLanguage : public LevelPromptsTest, public ::testing::WithParamInterface<PromptRun> {};
+
+TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderAtItsMoment) {
+  using P = Autopilot::Phase;
+  struct Line {
+    const char* english;
+    const char* spanish;
+    std::vector<P> phases;  // the autopilot's phases in which the line may come up
+  };
+  const std::vector<Line> lines = {
+      // English                                  Spanish                                       phases
+      // Level1's hook starts over its barrel: it comes down while the autopilot still lines it up.
+      {"Lower the hook slowly onto the barrel", "Baja el gancho despacio sobre el barril", {P::ToLoad, P::Descend}},
+      {"Grab", "Engancha", {P::Descend, P::Grab}},
+      {"Lift clear, then swing over the slab", "Levántalo bien y llévalo sobre la losa", {P::Lift, P::ToZone}},
+      {"Release", "Suelta", {P::ToZone, P::Lower, P::Release}},
+  };
+  const PromptRun run = GetParam();
+  const std::vector<Seen> seen = PlayOut(run.level, run.language);
+  // Each line comes up once per load, in order, and each gives way to the next or to nothing.
+  std::vector<Seen> shown;
+  for (const Seen& s : seen)
+    if (!s.text.empty()) shown.push_back(s);
+  std::string all;
+  for (const Seen& s : seen) all += "[" + s.text + " @" + Autopilot::PhaseName(s.phase) + "] ";
+  ASSERT_EQ(shown.size(), lines.size() * lc->targets.size()) << "lines seen: " << all;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Line& line = lines[i % lines.size()];
+    SCOPED_TRACE(std::string(line.english) + " for load " + std::to_string(i / lines.size() + 1));
+    EXPECT_EQ(shown[i].text, run.language == 0 ? line.english : line.spanish);
+    EXPECT_NE(std::find(line.phases.begin(), line.phases.end(), shown[i].phase), line.phases.end())
+        << "came up while the autopilot was in " << Autopilot::PhaseName(shown[i].phase);
+  }
+  EXPECT_TRUE(seen.back().text.empty()) << "the last line has gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPromptsInEachLanguage,
+                         ::testing::Values(PromptRun{"Level1", 0}, PromptRun{"Level1", 1}, PromptRun{"Level2", 0}));
+
+}  // namespace
