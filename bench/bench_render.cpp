@@ -103,6 +103,9 @@ void DrawFrames(benchmark::State& state, const std::string& scene) {
   state.counters["scene_ms"] = sceneMs / n;
   state.counters["ui_ms"] = uiMs / n;
   state.counters["frame_ms"] = (sceneMs + uiMs) / n;
+  const host::UiRenderer::Stats& ui_stats = ui.lastStats();
+  std::printf("%-10s UI items drawn %d, skipped %d; images cover %.2f screens\n", scene.c_str(), ui_stats.drawn,
+              ui_stats.skipped, ui_stats.pixels / (kWidth * kHeight));
   std::printf("%-10s scene %6.2f  ui %6.2f  frame %6.2f ms\n", scene.c_str(), sceneMs / n, uiMs / n, (sceneMs + uiMs) / n);
 }
 
