@@ -80,6 +80,12 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { o.userData = std::string(v); return std::string(); }},
       {"--ads", "FILE", "ad records (a JSON array) handed to the ad manager when the menu opens",
        [](Options& o, std::string_view v) { o.ads = std::string(v); return std::string(); }},
+      {"--quality", "low|medium|high", "how the 3D scene is drawn: shadow detail and edge smoothing (default: low on software GL, else high)",
+       [](Options& o, std::string_view v) {
+         if (v != "low" && v != "medium" && v != "high") return "--quality: expected low, medium or high, got '" + std::string(v) + "'";
+         o.quality = std::string(v);
+         return std::string();
+       }},
       {"--check-content", "", "load every scene and template, report each error, exit 1 if any",
        [](Options& o, std::string_view) { o.checkContent = true; return std::string(); }},
       {"--dump-prefs", "", "print every stored key and value as one JSON object and exit",

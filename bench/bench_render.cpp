@@ -2,8 +2,9 @@
 // off-screen at 1280 x 720 through the same context and framebuffer the screenshots use, for a
 // few hundred frames each, with each quality preset. Figures are milliseconds per frame by pass:
 // the sun's shadow map, the 3D scene (sky, opaque and see-through parts, resolve) and the UI
-// canvases. Each pass is closed with glFinish, so on a software renderer a pass's figure is the
-// work it made. The runtime is ticked between frames (not timed) so animations run.
+// canvases, each pass closed with glFinish so on a software renderer a pass's figure is the work
+// it made; then the whole frame with one glFinish at its end. The runtime is ticked between
+// frames (not timed) so animations run.
 //
 //   build/bench/bench_render [--content DIR] [--frames N]
 //
@@ -27,6 +28,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Offscreen.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -65,7 +67,9 @@ std::unique_ptr<host::Runtime> Load(const std::string& scene) {
   return rt;
 }
 
-void DrawFrames(benchmark::State& state, const std::string& scene) {
+// Per frame: the passes closed one by one, and then the whole frame again with one glFinish at
+// its end (what a window pays, where the passes overlap in the renderer's threads).
+void DrawFrames(benchmark::State& state, const std::string& scene, host::RenderQuality quality) {
   auto rt = Load(scene);
   if (!rt) {
     state.SkipWithError(("the scene " + scene + " did not load").c_str());
@@ -78,39 +82,55 @@ void DrawFrames(benchmark::State& state, const std::string& scene) {
   }
   host::SceneRenderer renderer;
   host::UiRenderer ui;
-  if (!renderer.Init() || !ui.Init()) {
+  if (!renderer.Init(quality) || !ui.Init()) {
     state.SkipWithError("the renderers did not start");
     return;
   }
-  double sceneMs = 0, uiMs = 0;
+  double shadowMs = 0, sceneMs = 0, uiMs = 0, frameMs = 0;
+  Clock::time_point mark;
+  renderer.SetPassHook([&](host::SceneRenderer::Pass pass) {
+    glFinish();
+    const auto now = Clock::now();
+    (pass == host::SceneRenderer::Pass::Shadow ? shadowMs : sceneMs) += Ms(mark, now);
+    mark = now;
+  });
   for (auto _ : state) {
     state.PauseTiming();
     rt->Tick(1.0f / 60.0f);
     host::Canvas::ForceUpdateCanvases();
     glFinish();
     state.ResumeTiming();
-    const auto t0 = Clock::now();
+    mark = Clock::now();
     renderer.Draw(*rt, kWidth, kHeight);
-    glFinish();
     const auto t1 = Clock::now();
     ui.Draw(kWidth, kHeight);
     glFinish();
-    const auto t2 = Clock::now();
-    sceneMs += Ms(t0, t1);
-    uiMs += Ms(t1, t2);
+    uiMs += Ms(t1, Clock::now());
+  }
+  renderer.SetPassHook({});
+  for (int i = 0; i < gFrames; ++i) {
+    rt->Tick(1.0f / 60.0f);
+    host::Canvas::ForceUpdateCanvases();
+    glFinish();
+    const auto t0 = Clock::now();
+    renderer.Draw(*rt, kWidth, kHeight);
+    ui.Draw(kWidth, kHeight);
+    glFinish();
+    frameMs += Ms(t0, Clock::now());
   }
   const double n = static_cast<double>(state.iterations());
+  state.counters["shadow_ms"] = shadowMs / n;
   state.counters["scene_ms"] = sceneMs / n;
   state.counters["ui_ms"] = uiMs / n;
-  state.counters["frame_ms"] = (sceneMs + uiMs) / n;
-  const host::UiRenderer::Stats& ui_stats = ui.lastStats();
-  std::printf("%-10s UI items drawn %d, skipped %d; images cover %.2f screens\n", scene.c_str(), ui_stats.drawn,
-              ui_stats.skipped, ui_stats.pixels / (kWidth * kHeight));
-  std::printf("%-10s scene %6.2f  ui %6.2f  frame %6.2f ms\n", scene.c_str(), sceneMs / n, uiMs / n, (sceneMs + uiMs) / n);
+  state.counters["frame_ms"] = frameMs / gFrames;
+  const host::UiRenderer::Stats& uiStats = ui.lastStats();
+  const host::QualitySettings& s = renderer.settings();
+  std::printf("%-9s %-6s (shadow map %d, %d taps, %dx MSAA): shadow %6.2f  scene %6.2f  ui %6.2f  | whole frame %6.2f ms"
+              "  | %d boxes, UI items drawn %d, skipped %d, images cover %.2f screens\n",
+              scene.c_str(), host::RenderQualityName(quality), s.shadowMapSize, s.shadowTaps, s.msaaSamples, shadowMs / n,
+              sceneMs / n, uiMs / n, frameMs / gFrames, renderer.lastCounts().boxes, uiStats.drawn, uiStats.skipped,
+              uiStats.pixels / (kWidth * kHeight));
 }
-
-void BM_LargestLevel(benchmark::State& state) { DrawFrames(state, LevelController::kPlayScene); }
-void BM_MainMenu(benchmark::State& state) { DrawFrames(state, LevelController::kMenuScene); }
 
 }  // namespace
 
@@ -133,8 +153,12 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    benchmark::RegisterBenchmark("BM_LargestLevel", BM_LargestLevel)->Iterations(gFrames)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_MainMenu", BM_MainMenu)->Iterations(gFrames)->Unit(benchmark::kMillisecond);
+    for (const auto& [name, scene] : {std::pair{"LargestLevel", LevelController::kPlayScene}, std::pair{"MainMenu", LevelController::kMenuScene}})
+      for (host::RenderQuality q : {host::RenderQuality::Low, host::RenderQuality::Medium, host::RenderQuality::High})
+        benchmark::RegisterBenchmark((std::string("BM_") + name + "/" + host::RenderQualityName(q)).c_str(),
+                                     [scene = std::string(scene), q](benchmark::State& state) { DrawFrames(state, scene, q); })
+            ->Iterations(gFrames)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
   }
   benchmark::Shutdown();

@@ -10,7 +10,8 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
   b.Field("size", &MeshRenderer::size)
       .Field("center", &MeshRenderer::center)
       .Field("color", &MeshRenderer::color)
-      .Field("mainTexture", &MeshRenderer::mainTexture);
+      .Field("mainTexture", &MeshRenderer::mainTexture)
+      .Field("textureTiling", &MeshRenderer::textureTiling);
 }
 
 Mat4 MeshRenderer::BoxToWorldMatrix() const {

@@ -20,6 +20,9 @@ class MeshRenderer : public Component {
   Vec3 center{0.0f, 0.0f, 0.0f};  // box centre in local units
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   AssetRef<Picture> mainTexture;  // optional: drawn on every face, tinted by color
+  // Metres one tile of mainTexture spans, laid across the world's ground plane (a ground, a road);
+  // 0: the picture once on every face.
+  float textureTiling = 0.0f;
 
   // The unit box (-0.5..0.5 on each axis) to world matrix: the object's transform, then center
   // and size.
