@@ -230,6 +230,8 @@ const Vec3 kDefaultLightEuler{50.0f, 30.0f, 0.0f};
 // Boxes wider than this are ground planes: they take shadows but neither cast them nor set the
 // site the shadow map covers (which they would blur to nothing).
 constexpr float kGroundPlaneExtent = 150.0f;
+// Nor do surfaces laid on it (roads, markings, gravel), thinner than this.
+constexpr float kFlatOnTheGround = 0.05f;
 // Texture units: pictures on 0, the shadow map on 1.
 constexpr int kShadowUnit = 1;
 
@@ -608,7 +610,8 @@ void SceneRenderer::CollectBox(const MeshRenderer& mesh, const Vec3& eye, const 
   const Vec3 half = 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
   const bool finite = std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(half.z) &&
                       std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z);
-  box.caster = mesh.color.a >= 1.0f && finite && 2.0f * std::max(half.x, half.z) <= kGroundPlaneExtent;
+  box.caster = mesh.color.a >= 1.0f && finite && 2.0f * std::max(half.x, half.z) <= kGroundPlaneExtent &&
+               2.0f * half.y >= kFlatOnTheGround;
   if (box.caster) {
     siteMin_ = siteEmpty_ ? centre - half : glm::min(siteMin_, centre - half);
     siteMax_ = siteEmpty_ ? centre + half : glm::max(siteMax_, centre + half);
