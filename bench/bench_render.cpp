@@ -3,8 +3,9 @@
 // few hundred frames each, with each quality preset. Figures are milliseconds per frame by pass:
 // the sun's shadow map, the 3D scene (sky, opaque and see-through parts, resolve) and the UI
 // canvases, each pass closed with glFinish so on a software renderer a pass's figure is the work
-// it made; then the whole frame with one glFinish at its end. The runtime is ticked between
-// frames (not timed) so animations run.
+// it made; then the whole frame with one glFinish at its end. Each figure is given twice: wall
+// clock, and the processor time of the whole process (the renderer's threads too), which a busy
+// machine stretches far less. The runtime is ticked between frames (not timed) so animations run.
 //
 //   build/bench/bench_render [--content DIR] [--frames N]
 //
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -54,6 +57,19 @@ std::string gLevel = "Level28";
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// Processor time of the whole process (the renderer's threads too), in ms: the work done, which
+// other load on the machine stretches far less than the wall clock.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Wall and processor milliseconds added up over the frames.
+struct Spent {
+  double wall = 0, cpu = 0;
+};
+
 // One scene loaded in a runtime of its own, warmed up.
 std::unique_ptr<host::Runtime> Load(const std::string& scene) {
   host::Resources::Clear();
@@ -86,13 +102,18 @@ void DrawFrames(benchmark::State& state, const std::string& scene, host::RenderQ
     state.SkipWithError("the renderers did not start");
     return;
   }
-  double shadowMs = 0, sceneMs = 0, uiMs = 0, frameMs = 0;
+  Spent shadow, sceneSpent, uiSpent, frame;
   Clock::time_point mark;
+  double cpuMark = 0;
   renderer.SetPassHook([&](host::SceneRenderer::Pass pass) {
     glFinish();
     const auto now = Clock::now();
-    (pass == host::SceneRenderer::Pass::Shadow ? shadowMs : sceneMs) += Ms(mark, now);
+    const double cpu = CpuMs();
+    Spent& spent = pass == host::SceneRenderer::Pass::Shadow ? shadow : sceneSpent;
+    spent.wall += Ms(mark, now);
+    spent.cpu += cpu - cpuMark;
     mark = now;
+    cpuMark = cpu;
   });
   for (auto _ : state) {
     state.PauseTiming();
@@ -101,11 +122,14 @@ void DrawFrames(benchmark::State& state, const std::string& scene, host::RenderQ
     glFinish();
     state.ResumeTiming();
     mark = Clock::now();
+    cpuMark = CpuMs();
     renderer.Draw(*rt, kWidth, kHeight);
     const auto t1 = Clock::now();
+    const double c1 = CpuMs();
     ui.Draw(kWidth, kHeight);
     glFinish();
-    uiMs += Ms(t1, Clock::now());
+    uiSpent.wall += Ms(t1, Clock::now());
+    uiSpent.cpu += CpuMs() - c1;
   }
   renderer.SetPassHook({});
   for (int i = 0; i < gFrames; ++i) {
@@ -113,23 +137,26 @@ void DrawFrames(benchmark::State& state, const std::string& scene, host::RenderQ
     host::Canvas::ForceUpdateCanvases();
     glFinish();
     const auto t0 = Clock::now();
+    const double c0 = CpuMs();
     renderer.Draw(*rt, kWidth, kHeight);
     ui.Draw(kWidth, kHeight);
     glFinish();
-    frameMs += Ms(t0, Clock::now());
+    frame.wall += Ms(t0, Clock::now());
+    frame.cpu += CpuMs() - c0;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["shadow_ms"] = shadowMs / n;
-  state.counters["scene_ms"] = sceneMs / n;
-  state.counters["ui_ms"] = uiMs / n;
-  state.counters["frame_ms"] = frameMs / gFrames;
+  state.counters["shadow_ms"] = shadow.wall / n;
+  state.counters["scene_ms"] = sceneSpent.wall / n;
+  state.counters["ui_ms"] = uiSpent.wall / n;
+  state.counters["frame_ms"] = frame.wall / gFrames;
+  state.counters["frame_cpu_ms"] = frame.cpu / gFrames;
   const host::UiRenderer::Stats& uiStats = ui.lastStats();
   const host::QualitySettings& s = renderer.settings();
-  std::printf("%-9s %-6s (shadow map %d, %d taps, %dx MSAA): shadow %6.2f  scene %6.2f  ui %6.2f  | whole frame %6.2f ms"
-              "  | %d boxes, UI items drawn %d, skipped %d, images cover %.2f screens\n",
-              scene.c_str(), host::RenderQualityName(quality), s.shadowMapSize, s.shadowTaps, s.msaaSamples, shadowMs / n,
-              sceneMs / n, uiMs / n, frameMs / gFrames, renderer.lastCounts().boxes, uiStats.drawn, uiStats.skipped,
-              uiStats.pixels / (kWidth * kHeight));
+  std::printf("%-9s %-6s (shadow map %d, %d taps, %dx MSAA) ms per frame, wall / cpu: shadow %.2f / %.2f  scene %.2f / %.2f"
+              "  ui %.2f / %.2f  | whole frame %.2f / %.2f  | %d boxes, UI items drawn %d, skipped %d, images cover %.2f screens\n",
+              scene.c_str(), host::RenderQualityName(quality), s.shadowMapSize, s.shadowTaps, s.msaaSamples, shadow.wall / n,
+              shadow.cpu / n, sceneSpent.wall / n, sceneSpent.cpu / n, uiSpent.wall / n, uiSpent.cpu / n, frame.wall / gFrames,
+              frame.cpu / gFrames, renderer.lastCounts().boxes, uiStats.drawn, uiStats.skipped, uiStats.pixels / (kWidth * kHeight));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ std::optional<RenderQuality> gRequested;
 
 QualitySettings SettingsFor(RenderQuality quality) {
   switch (quality) {
-    case RenderQuality::Low: return QualitySettings{1024, 1, 1, false};
-    case RenderQuality::Medium: return QualitySettings{2048, 4, 4, true};
-    case RenderQuality::High: return QualitySettings{4096, 9, 8, true};
+    case RenderQuality::Low: return QualitySettings{1024, 1, 1, false, 1, false};
+    case RenderQuality::Medium: return QualitySettings{2048, 4, 4, true, 2, true};
+    case RenderQuality::High: return QualitySettings{4096, 9, 8, true, 2, true};
   }
   return QualitySettings{};
 }

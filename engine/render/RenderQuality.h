@@ -1,6 +1,6 @@
 #pragma once
-// How much the 3D scene spends on looks: the sun's shadow map size, its soft-edge filtering and
-// the antialiasing. The low preset keeps a software renderer smooth; with none asked for, the
+// How much the 3D scene spends on looks: the sun's shadow map size, its soft-edge filtering, the
+// antialiasing and the ground's picture detail. The low preset keeps a software renderer smooth; with none asked for, the
 // renderer picks low on a software renderer and high on a graphics card.
 
 #include <optional>
@@ -15,6 +15,8 @@ struct QualitySettings {
   int shadowTaps = 4;        // filtered lookups per shadowed pixel (1, 4 or 9)
   int msaaSamples = 4;       // 1: none; capped by what the context offers
   bool fxaa = true;          // the fallback where multisampling is unavailable
+  int detailScales = 2;      // a ground picture at 1 scale, or 2 blended so no repeat shows
+  bool trilinear = true;     // pictures blended between mipmap levels, else the nearest level
 };
 
 QualitySettings SettingsFor(RenderQuality quality);

@@ -56,27 +56,30 @@ constexpr const char* kDepthFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-constexpr const char* kSceneFragmentShader = R"(#version 330 core
+// Shaded surfaces. A software renderer runs both sides of every branch, so the choices are made
+// when the program is built, by the lines put before this text:
+//   SURFACE      0 its colour alone, 1 its picture once on every face, 2 its picture tiled
+//                across the ground
+//   DETAIL_SCALES  a tiled picture at 1 scale, or at 2 turned against each other (no repeat shows)
+//   SHADOW_TAPS  1, 4 or 9 filtered lookups of the shadow map
+constexpr const char* kLitFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;                 // linear
-uniform int uTextured;
 uniform sampler2D uTexture;
-uniform float uTiling;          // metres a tile spans on the ground; 0: the face's own coordinates
+uniform float uTiling;          // metres a tile spans on the ground
 uniform vec3 uSunDirection;     // the way the light travels, unit length
 uniform vec3 uSunColor;         // linear, times intensity
 uniform vec3 uSkyAmbient;       // linear
 uniform vec3 uGroundAmbient;    // linear
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;     // one texel of the map, in its 0..1 coordinates
 uniform float uNormalOffset;    // metres a lookup is moved off its surface, against acne
-uniform int uShadowTaps;
 uniform vec3 uEye;
 uniform vec3 uHazeColor;        // linear
-uniform float uHazeDistance;    // metres to half hidden; 0: no haze
+uniform float uHazeScale;       // 1 / the distance at which haze hides half; 0: no haze
 out vec4 fragColor;
 
 float sunVisibility(vec3 n) {
@@ -84,72 +87,68 @@ float sunVisibility(vec3 n) {
   vec3 c = s.xyz * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0) return 1.0;  // outside the site: lit
   c.z = min(c.z, 1.0);  // beyond the map's far side still lies under what the map holds
-  if (uShadowTaps <= 1) return textureLod(uShadowMap, c, 0.0);
+#if SHADOW_TAPS == 1
+  return textureLod(uShadowMap, c, 0.0);
+#elif SHADOW_TAPS == 4
+  float d = 0.75 * uShadowTexel;
+  return 0.25 * (textureLod(uShadowMap, vec3(c.x - d, c.y - d, c.z), 0.0) + textureLod(uShadowMap, vec3(c.x + d, c.y - d, c.z), 0.0) +
+                 textureLod(uShadowMap, vec3(c.x - d, c.y + d, c.z), 0.0) + textureLod(uShadowMap, vec3(c.x + d, c.y + d, c.z), 0.0));
+#else
   float sum = 0.0;
-  if (uShadowTaps < 9) {
-    for (int i = 0; i < 4; ++i) {
-      vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;
-      sum += textureLod(uShadowMap, vec3(c.xy + o, c.z), 0.0);
-    }
-    return sum * 0.25;
-  }
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) sum += textureLod(uShadowMap, vec3(c.xy + vec2(x, y) * 1.25 * uShadowTexel, c.z), 0.0);
   return sum / 9.0;
+#endif
 }
 
 void main() {
   vec4 base = vColor;
-  if (uTextured != 0) {
-    vec4 t;
-    if (uTiling > 0.0) {
-      // Two scales of the same picture, turned and shifted against each other, so no repeat shows.
-      vec2 g = vWorld.xz / uTiling;
-      vec2 h = mat2(0.8, -0.6, 0.6, 0.8) * g * 0.27 + vec2(0.37, 0.71);
-      t = mix(texture(uTexture, g), texture(uTexture, h), 0.45);
-    } else {
-      t = texture(uTexture, vUv);
-    }
-    base *= vec4(t.rgb * t.rgb, t.a);
-  }
+#if SURFACE == 1
+  vec4 t = texture(uTexture, vUv);
+  base *= vec4(t.rgb * t.rgb, t.a);
+#elif SURFACE == 2
+  vec2 g = vWorld.xz / uTiling;
+#if DETAIL_SCALES > 1
+  vec2 h = mat2(0.8, -0.6, 0.6, 0.8) * g * 0.27 + vec2(0.37, 0.71);
+  vec4 t = mix(texture(uTexture, g), texture(uTexture, h), 0.45);
+#else
+  vec4 t = texture(uTexture, g);
+#endif
+  base *= vec4(t.rgb * t.rgb, t.a);
+#endif
   vec3 n = normalize(vNormal);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  float facing = max(dot(n, -uSunDirection), 0.0);
-  if (facing > 0.0 && uShadows != 0) facing *= sunVisibility(n);
+  float facing = max(dot(n, -uSunDirection), 0.0) * sunVisibility(n);
   vec3 c = base.rgb * (ambient + uSunColor * facing);
-  if (uHazeDistance > 0.0) {
-    // Half hidden at the haze distance, thickening with the square of distance: q / (1 + q).
-    vec3 v = (vWorld - uEye) / uHazeDistance;
-    float q = dot(v, v);
-    c = mix(c, uHazeColor, q / (1.0 + q));
-  }
+  // Half hidden at the haze distance, thickening with the square of distance: q / (1 + q).
+  vec3 v = (vWorld - uEye) * uHazeScale;
+  float q = dot(v, v);
+  c = mix(c, uHazeColor, q / (1.0 + q));
   fragColor = vec4(sqrt(max(c, vec3(0.0))), base.a);
 }
 )";
 
-// Sprites and ribbons: their colour (and picture) in the haze, unshaded. A program of its own,
-// kept small: the shaded program on sub-pixel ribbons crashes some software renderers.
-constexpr const char* kUnlitFragmentShader = R"(#version 330 core
+// Sprites and ribbons: their colour (TEXTURED 1: times their picture) in the haze, unshaded. A
+// program of its own, kept small: the shaded one on sub-pixel ribbons crashes some software
+// renderers.
+constexpr const char* kUnlitFragmentShader = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;                 // linear
-uniform int uTextured;
 uniform sampler2D uTexture;
 uniform vec3 uEye;
 uniform vec3 uHazeColor;        // linear
-uniform float uHazeDistance;    // metres to half hidden; 0: no haze
+uniform float uHazeScale;       // 1 / the distance at which haze hides half; 0: no haze
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (uTextured != 0) {
-    vec4 t = texture(uTexture, vUv);
-    c *= vec4(t.rgb * t.rgb, t.a);
-  }
-  if (uHazeDistance > 0.0) {
-    vec3 v = (vWorld - uEye) / uHazeDistance;
-    float q = dot(v, v);
-    c.rgb = mix(c.rgb, uHazeColor, q / (1.0 + q));
-  }
+#if TEXTURED
+  vec4 t = texture(uTexture, vUv);
+  c *= vec4(t.rgb * t.rgb, t.a);
+#endif
+  vec3 v = (vWorld - uEye) * uHazeScale;
+  float q = dot(v, v);
+  c.rgb = mix(c.rgb, uHazeColor, q / (1.0 + q));
   fragColor = vec4(sqrt(max(c.rgb, vec3(0.0))), c.a);
 }
 )";
@@ -275,6 +274,12 @@ unsigned Link(const char* vertex, const char* fragment, const char* what) {
   return program;
 }
 
+// A fragment shader body built with its choices put before it.
+unsigned LinkVariant(const char* fragmentBody, const std::string& defines, const char* what) {
+  const std::string source = "#version 330 core\n" + defines + fragmentBody;
+  return Link(kMeshVertexShader, source.c_str(), what);
+}
+
 int Uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 
 void SetLayout() {
@@ -325,15 +330,17 @@ void SceneRenderer::ReleaseGl() {
     if (b) glDeleteBuffers(1, &b);
   for (GLuint a : arrays)
     if (a) glDeleteVertexArrays(1, &a);
-  for (GLuint p : {program_, unlitProgram_, depthProgram_, skyProgram_, fxaaProgram_})
+  for (GLuint p : {lit_[0], lit_[1], lit_[2], unlit_[0], unlit_[1], depthProgram_, skyProgram_, fxaaProgram_})
     if (p) glDeleteProgram(p);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowMap_) glDeleteTextures(1, &shadowMap_);
   ReleaseTarget(multisampled_);
   ReleaseTarget(resolved_);
-  program_ = unlitProgram_ = depthProgram_ = skyProgram_ = fxaaProgram_ = 0;
+  lit_[0] = lit_[1] = lit_[2] = unlit_[0] = unlit_[1] = 0;
+  depthProgram_ = skyProgram_ = fxaaProgram_ = 0;
   boxVao_ = boxVbo_ = boxEbo_ = quadVao_ = quadVbo_ = streamVao_ = streamVbo_ = instanceVbo_ = emptyVao_ = 0;
   shadowFbo_ = shadowMap_ = 0;
+  shadowMapClear_ = false;
   streamCapacity_ = instanceCapacity_ = 0;
 }
 
@@ -359,12 +366,16 @@ bool SceneRenderer::InitWith(const QualitySettings& settings) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   settings_.shadowMapSize = std::min(settings_.shadowMapSize, std::max(maxTexture, 256));
 
-  program_ = Link(kMeshVertexShader, kSceneFragmentShader, "scene");
-  unlitProgram_ = Link(kMeshVertexShader, kUnlitFragmentShader, "unshaded");
+  const std::string taps = "#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps <= 1 ? 1 : settings_.shadowTaps < 9 ? 4 : 9) +
+                           "\n#define DETAIL_SCALES " + std::to_string(settings_.detailScales > 1 ? 2 : 1) + "\n";
+  for (int surface = 0; surface < 3; ++surface)
+    lit_[surface] = LinkVariant(kLitFragmentShader, taps + "#define SURFACE " + std::to_string(surface) + "\n", "scene");
+  for (int textured = 0; textured < 2; ++textured)
+    unlit_[textured] = LinkVariant(kUnlitFragmentShader, "#define TEXTURED " + std::to_string(textured) + "\n", "unshaded");
   depthProgram_ = Link(kMeshVertexShader, kDepthFragmentShader, "shadow map");
   skyProgram_ = Link(kSkyVertexShader, kSkyFragmentShader, "sky");
   fxaaProgram_ = Link(kFullScreenVertexShader, kFxaaFragmentShader, "edge smoothing");
-  if (!program_ || !unlitProgram_ || !depthProgram_ || !skyProgram_ || !fxaaProgram_) {
+  if (!lit_[0] || !lit_[1] || !lit_[2] || !unlit_[0] || !unlit_[1] || !depthProgram_ || !skyProgram_ || !fxaaProgram_) {
     ReleaseGl();
     return false;
   }
@@ -539,7 +550,7 @@ unsigned SceneRenderer::TextureFor(const std::shared_ptr<const Picture>& picture
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  picture->rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, settings_.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Repeating, so a picture can tile the ground; a face's own coordinates stay inside 0..1.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -730,6 +741,7 @@ void SceneRenderer::UploadFrame() {
 }
 
 void SceneRenderer::DrawShadowMap() {
+  shadowMapClear_ = false;
   const ShadowFit fit = FitSunShadow(siteMin_, siteMax_, lightDirection_, settings_.shadowMapSize);
   shadowMatrix_ = fit.viewProjection;
   shadowTexelMetres_ = fit.texelMetres;
@@ -781,22 +793,22 @@ void SceneRenderer::DrawSky(const Camera& camera, const Mat4& viewProjection) {
   glDepthFunc(GL_LESS);
 }
 
+unsigned SceneRenderer::ProgramFor(const DrawItem& item) const {
+  if (item.kind != DrawItem::Kind::Box) return unlit_[item.texture ? 1 : 0];
+  return lit_[!item.texture ? 0 : item.tiling > 0.0f ? 2 : 1];
+}
+
 void SceneRenderer::DrawItems(const std::vector<DrawItem>& items) {
-  const int litTextured = Uniform(program_, "uTextured");
-  const int litTiling = Uniform(program_, "uTiling");
-  const int unlitTextured = Uniform(unlitProgram_, "uTextured");
   unsigned current = 0;
   for (const DrawItem& item : items) {
-    const bool lit = item.kind == DrawItem::Kind::Box;
-    if (const unsigned wanted = lit ? program_ : unlitProgram_; wanted != current) {
+    if (const unsigned wanted = ProgramFor(item); wanted != current) {
       glUseProgram(wanted);
       current = wanted;
     }
-    glUniform1i(lit ? litTextured : unlitTextured, item.texture != 0 ? 1 : 0);
     if (item.texture != 0) glBindTexture(GL_TEXTURE_2D, item.texture);
     switch (item.kind) {
       case DrawItem::Kind::Box:
-        glUniform1f(litTiling, item.tiling);
+        if (item.tiling > 0.0f) glUniform1f(Uniform(current, "uTiling"), item.tiling);
         glBindVertexArray(boxVao_);
         BindInstances(item.first);
         glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, item.count);
@@ -837,12 +849,20 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   }
   // Black round the camera's rectangle; one that covers it all is cleared below anyway.
   if (!camera || x > 0 || y > 0 || x + w < width || y + h < height) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !program_ || width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
+  if (!camera || !lit_[0] || width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
 
   Collect(runtime, *camera);
   UploadFrame();
   const bool shadows = shadows_ && shadowFbo_ && casterCount_ > 0;
-  if (shadows) DrawShadowMap();
+  if (shadows) {
+    DrawShadowMap();
+  } else if (shadowFbo_ && !shadowMapClear_) {
+    // Nothing casts: a map at its far depth everywhere, so every lookup finds sunlight.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadowMapClear_ = true;
+  }
   if (passHook_) passHook_(Pass::Shadow);
 
   // Where the scene is drawn: a multisampled target resolved into the bound framebuffer, one
@@ -868,30 +888,28 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   const Vec3 eye = camera->transform().position();
   Vec3 zenith, horizon;
   SkyColours(*camera, zenith, horizon);
-  glUseProgram(unlitProgram_);
-  glUniformMatrix4fv(Uniform(unlitProgram_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-  glUniform3fv(Uniform(unlitProgram_, "uEye"), 1, &eye[0]);
-  glUniform1f(Uniform(unlitProgram_, "uHazeDistance"), hazeDistance_);
-  glUniform3fv(Uniform(unlitProgram_, "uHazeColor"), 1, &horizon[0]);
-  glUniform1i(Uniform(unlitProgram_, "uTexture"), 0);
-  glUseProgram(program_);
-  glUniformMatrix4fv(Uniform(program_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-  glUniform3fv(Uniform(program_, "uHazeColor"), 1, &horizon[0]);
-  glUniform3fv(Uniform(program_, "uSunDirection"), 1, &lightDirection_[0]);
+  const float hazeScale = hazeDistance_ > 0.0f ? 1.0f / hazeDistance_ : 0.0f;
   const Vec3 sun = ToLinear(lightColor_) * lightIntensity_;
-  glUniform3fv(Uniform(program_, "uSunColor"), 1, &sun[0]);
   const Vec3 sky = ToLinear(ambient_), ground = ToLinear(groundAmbient_);
-  glUniform3fv(Uniform(program_, "uSkyAmbient"), 1, &sky[0]);
-  glUniform3fv(Uniform(program_, "uGroundAmbient"), 1, &ground[0]);
-  glUniform3fv(Uniform(program_, "uEye"), 1, &eye[0]);
-  glUniform1f(Uniform(program_, "uHazeDistance"), hazeDistance_);
-  glUniform1i(Uniform(program_, "uShadows"), shadows ? 1 : 0);
-  glUniformMatrix4fv(Uniform(program_, "uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
-  glUniform1f(Uniform(program_, "uShadowTexel"), 1.0f / static_cast<float>(settings_.shadowMapSize));
-  glUniform1f(Uniform(program_, "uNormalOffset"), 1.5f * shadowTexelMetres_);
-  glUniform1i(Uniform(program_, "uShadowTaps"), settings_.shadowTaps);
-  glUniform1i(Uniform(program_, "uTexture"), 0);
-  glUniform1i(Uniform(program_, "uShadowMap"), kShadowUnit);
+  for (const GLuint program : {lit_[0], lit_[1], lit_[2], unlit_[0], unlit_[1]}) {
+    glUseProgram(program);
+    glUniformMatrix4fv(Uniform(program, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(Uniform(program, "uEye"), 1, &eye[0]);
+    glUniform1f(Uniform(program, "uHazeScale"), hazeScale);
+    glUniform3fv(Uniform(program, "uHazeColor"), 1, &horizon[0]);
+    glUniform1i(Uniform(program, "uTexture"), 0);
+  }
+  for (const GLuint program : {lit_[0], lit_[1], lit_[2]}) {
+    glUseProgram(program);
+    glUniform3fv(Uniform(program, "uSunDirection"), 1, &lightDirection_[0]);
+    glUniform3fv(Uniform(program, "uSunColor"), 1, &sun[0]);
+    glUniform3fv(Uniform(program, "uSkyAmbient"), 1, &sky[0]);
+    glUniform3fv(Uniform(program, "uGroundAmbient"), 1, &ground[0]);
+    glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
+    glUniform1f(Uniform(program, "uShadowTexel"), 1.0f / static_cast<float>(settings_.shadowMapSize));
+    glUniform1f(Uniform(program, "uNormalOffset"), 1.5f * shadowTexelMetres_);
+    glUniform1i(Uniform(program, "uShadowMap"), kShadowUnit);
+  }
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);

@@ -119,6 +119,7 @@ class SceneRenderer {
   void DrawShadowMap();
   void SkyColours(const Camera& camera, Vec3& zenith, Vec3& horizon) const;
   void DrawSky(const Camera& camera, const Mat4& viewProjection);
+  unsigned ProgramFor(const DrawItem& item) const;
   void DrawItems(const std::vector<DrawItem>& items);
   void SetInstanceLayout();
   void BindInstances(int first);
@@ -128,13 +129,16 @@ class SceneRenderer {
 
   RenderQuality quality_ = RenderQuality::Medium;
   QualitySettings settings_;
-  unsigned program_ = 0, unlitProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxaaProgram_ = 0;
+  // Shaded programs by surface (plain, pictured, tiled) and unshaded ones (plain, pictured).
+  unsigned lit_[3] = {0, 0, 0}, unlit_[2] = {0, 0};
+  unsigned depthProgram_ = 0, skyProgram_ = 0, fxaaProgram_ = 0;
   unsigned boxVao_ = 0, boxVbo_ = 0, boxEbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
   unsigned streamVao_ = 0, streamVbo_ = 0;
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;  // full-screen passes make their triangle from gl_VertexID
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
+  bool shadowMapClear_ = false;  // holds nothing, so it shadows nothing
   std::size_t streamCapacity_ = 0, instanceCapacity_ = 0;
   Target multisampled_, resolved_;
   std::unordered_map<const Picture*, Texture> textures_;
