@@ -609,27 +609,31 @@ void SceneRenderer::CollectLine(const LineRenderer& line, const Camera& camera) 
 }
 
 void SceneRenderer::CollectBox(const MeshRenderer& mesh, const Vec3& eye, const Vec3& viewForward) {
-  Box box;
-  box.instance.model = mesh.BoxToWorldMatrix();
-  box.instance.color = Vec4(mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a);
-  box.texture = TextureFor(mesh.mainTexture);
-  box.tiling = box.texture ? std::max(mesh.textureTiling, 0.0f) : 0.0f;
-  const Vec3 centre = Vec3(box.instance.model[3]);
-  box.depth = glm::dot(centre - eye, viewForward);
-  // The world box around it: half the sum of its axes' absolute extents.
-  const Mat4& m = box.instance.model;
-  const Vec3 half = 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
-  const bool finite = std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(half.z) &&
-                      std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z);
-  box.caster = mesh.color.a >= 1.0f && finite && 2.0f * std::max(half.x, half.z) <= kGroundPlaneExtent &&
-               2.0f * half.y >= kFlatOnTheGround;
-  if (box.caster) {
-    siteMin_ = siteEmpty_ ? centre - half : glm::min(siteMin_, centre - half);
-    siteMax_ = siteEmpty_ ? centre + half : glm::max(siteMax_, centre + half);
-    siteEmpty_ = false;
+  parts_.clear();
+  mesh.AppendParts(parts_);
+  const unsigned texture = TextureFor(mesh.mainTexture);
+  for (const Mat4& m : parts_) {
+    Box box;
+    box.instance.model = m;
+    box.instance.color = Vec4(mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a);
+    box.texture = texture;
+    box.tiling = texture ? std::max(mesh.textureTiling, 0.0f) : 0.0f;
+    const Vec3 centre = Vec3(m[3]);
+    box.depth = glm::dot(centre - eye, viewForward);
+    // The world box around it: half the sum of its axes' absolute extents.
+    const Vec3 half = 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
+    const bool finite = std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(half.z) &&
+                        std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z);
+    box.caster = mesh.color.a >= 1.0f && finite && 2.0f * std::max(half.x, half.z) <= kGroundPlaneExtent &&
+                 2.0f * half.y >= kFlatOnTheGround;
+    if (box.caster) {
+      siteMin_ = siteEmpty_ ? centre - half : glm::min(siteMin_, centre - half);
+      siteMax_ = siteEmpty_ ? centre + half : glm::max(siteMax_, centre + half);
+      siteEmpty_ = false;
+    }
+    boxes_.push_back(box);
+    ++counts_.boxes;
   }
-  boxes_.push_back(box);
-  ++counts_.boxes;
 }
 
 void SceneRenderer::Collect(Runtime& runtime, const Camera& camera) {

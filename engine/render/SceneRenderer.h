@@ -146,6 +146,7 @@ class SceneRenderer {
   std::vector<Vertex> lineVertices_;
   std::vector<Instance> instances_;
   std::vector<Box> boxes_;
+  std::vector<Mat4> parts_;  // of one renderer's shape
   std::vector<DrawItem> opaque_;
   std::vector<DrawItem> blended_;
   // The frame's sun and site.
