@@ -586,9 +586,13 @@ void SceneRenderer::CollectLine(const LineRenderer& line, const Camera& camera) 
     const Vec3 sight = camera.orthographic ? viewForward : (a + b) * 0.5f - eye;
     Vec3 side = glm::cross(d, sight);
     side = glm::length(side) > 1e-6f * length ? glm::normalize(side) : viewRight;
-    const float ha = 0.5f * line.WidthAt(total > 0.0f ? along / total : 0.0f);
+    // At least a pixel wide wherever it is, so a far cable reads as a line, not dashes.
+    const auto thinnest = [&](const Vec3& p) {
+      return 0.5f * metresPerPixel_ * (camera.orthographic ? 1.0f : std::max(glm::dot(p - eye, viewForward), 0.0f));
+    };
+    const float ha = std::max(0.5f * line.WidthAt(total > 0.0f ? along / total : 0.0f), thinnest(a));
     along += length;
-    const float hb = 0.5f * line.WidthAt(total > 0.0f ? along / total : 1.0f);
+    const float hb = std::max(0.5f * line.WidthAt(total > 0.0f ? along / total : 1.0f), thinnest(b));
     const Vec3 normal = -viewForward;
     const Vertex quad[4] = {{a - side * ha, normal, {0, 0}}, {a + side * ha, normal, {0, 1}},
                             {b + side * hb, normal, {1, 1}}, {b - side * hb, normal, {1, 0}}};
@@ -855,6 +859,11 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   if (!camera || x > 0 || y > 0 || x + w < width || y + h < height) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera || !lit_[0] || width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
 
+  // How wide one pixel is a metre ahead of the camera (orthographic: anywhere).
+  metresPerPixel_ = (camera->orthographic ? 2.0f * camera->orthographicSize
+                                          : 2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f)) /
+                    static_cast<float>(h);
+  if (!std::isfinite(metresPerPixel_)) metresPerPixel_ = 0.0f;
   Collect(runtime, *camera);
   UploadFrame();
   const bool shadows = shadows_ && shadowFbo_ && casterCount_ > 0;

@@ -156,6 +156,7 @@ class SceneRenderer {
   float hazeDistance_ = 0.0f;
   bool foundLight_ = false;
   bool shadows_ = false;
+  float metresPerPixel_ = 0.0f;  // a metre ahead of the camera
   Vec3 siteMin_{0.0f}, siteMax_{0.0f};
   bool siteEmpty_ = true;
   int casterCount_ = 0;  // the first instances, drawn into the shadow map
