@@ -3,13 +3,15 @@
 // ES 3.0 also has), from the foremost camera (Camera::Foremost()) into whatever framebuffer is
 // bound.
 //
-// The first enabled Light is the sun (a default one when there is none): boxes of every enabled
-// MeshRenderer are shaded in linear light by it, with a shadow map fitted to the site's boxes
-// (soft-edged by filtered lookups), and by light from the sky and the ground blended by which
-// way a surface faces; the result is written gamma-encoded. A scene with a light has a sky
-// gradient from the camera's clear colour and haze that thickens with distance; without one the
-// camera's clear colour stands behind the scene. Lines are camera-facing ribbons of their width,
-// sprites textured quads; anything not opaque is blended after the opaque pass, far to near.
+// The first enabled Light is the sun (a default one when there is none): the shapes of every
+// enabled MeshRenderer (each made of boxes, drawn as instances of one box, a batch per picture)
+// are shaded in linear light by it, with a shadow map fitted to the site's boxes (soft-edged by
+// filtered lookups; ground planes and surfaces laid flat on them take shadows but cast none), and
+// by light from the sky and the ground blended by which way a surface faces; the result is
+// written gamma-encoded (gamma 2). A scene with a light has a sky gradient from the camera's clear
+// colour and haze that thickens with distance; without one the camera's clear colour stands
+// behind the scene. Lines are camera-facing ribbons of their width (at least a pixel), sprites
+// textured quads; anything not opaque is blended after the opaque pass, far to near.
 // Edges are smoothed by multisampling, or by a post-process where that is unavailable, as the
 // quality preset says (RenderQuality.h).
 //

@@ -91,6 +91,13 @@ bool UiRenderer::Init() {
                  OverlayRenderer::kFontPath);
     io.Fonts->AddFontDefault();
   }
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t texel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   // Baked now so glyph queries work before the first frame.
   const bool built = io.Fonts->Build();
   const bool ok = built && ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -107,6 +114,8 @@ void UiRenderer::Shutdown() {
   for (auto& [key, entry] : textures_)
     if (entry.texture) glDeleteTextures(1, &entry.texture);
   textures_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  white_ = 0;
   if (!context_) return;
   {
     ContextScope scope(context_);
@@ -250,9 +259,10 @@ bool UiRenderer::DrawTriangles(ImDrawList& list, const Graphic& graphic, float g
     blending_ = !opaque;
     list.AddCallback(SetBlending, blending_ ? reinterpret_cast<void*>(1) : nullptr);
   }
-  // Plain colour samples the font atlas's white texel, so everything shares one shader.
-  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-  list.PushTextureID(texture ? ToTextureId(texture) : ImGui::GetIO().Fonts->TexID);
+  // Plain colour samples a white texel, so everything shares one shader: one picture of a single
+  // texel, unfiltered, which a software renderer reads far faster than the font atlas's.
+  const ImVec2 white(0.5f, 0.5f);
+  list.PushTextureID(ToTextureId(texture ? texture : white_));
   list.PrimReserve(count, count);
   for (int i = 0; i < count; ++i) {
     const UiVertex& v = vertices_[static_cast<std::size_t>(i)];

@@ -87,6 +87,7 @@ class UiRenderer {
   std::vector<Text::Line> lines_;
   Stats stats_;
   bool blending_ = true;  // in the draw list being built
+  unsigned white_ = 0;    // the single white texel plain colour is drawn with
 };
 
 }  // namespace host
