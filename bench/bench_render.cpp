@@ -38,7 +38,7 @@
 #include "engine/ui/Screen.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
-#include "game/LevelController.h"
+#include "game/SceneNames.h"
 #include "game/PlayerData.h"
 
 namespace {
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    for (const auto& [name, scene] : {std::pair{"LargestLevel", LevelController::kPlayScene}, std::pair{"MainMenu", LevelController::kMenuScene}})
+    for (const auto& [name, scene] : {std::pair{"LargestLevel", SceneNames::kPlayLevel}, std::pair{"MainMenu", SceneNames::kMainMenu}})
       for (host::RenderQuality q : {host::RenderQuality::Low, host::RenderQuality::Medium, host::RenderQuality::High})
         benchmark::RegisterBenchmark((std::string("BM_") + name + "/" + host::RenderQualityName(q)).c_str(),
                                      [scene = std::string(scene), q](benchmark::State& state) { DrawFrames(state, scene, q); })

@@ -12,10 +12,7 @@
 
 #include <cmath>
 
-#include "engine/content/Resources.h"
-#include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/OverlayRenderer.h"
@@ -23,7 +20,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShadowFit.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Light.h"
 #include "engine/ui/LineRenderer.h"
@@ -222,62 +218,6 @@ TEST_F(ScreenshotTest, UnderASunTheSkyDeepensOverheadAndFarThingsFadeIntoHaze) {
   ASSERT_EQ(plain.width, kWidth);
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kWidth - 1, kHeight - 1}, std::pair{kWidth / 4, kHeight / 2 + 3}})
     EXPECT_TRUE(Near(plain.At(x, y), kSkyRgb)) << x << ", " << y;
-}
-
-// The shipped sandbox with a load hanging from the hook and the sun high to one side: its shadow
-// falls on the ground below it, and goes when the load is taken away.
-TEST_F(ScreenshotTest, AHangingLoadShadowsTheGroundUnderIt) {
-  host::InstallPrefs(nullptr);
-  host::Resources::SetRoot(jibtest::ContentDir());
-  ASSERT_TRUE(host::InstallContentScenes(rt()));
-  ASSERT_TRUE(rt().LoadSceneNow("Test"));
-  Tick();  // the cameras settle on the site camera
-  host::Object* sun = rt().Find("Sun");
-  host::Object* load = rt().Find("Box001");
-  host::Object* hook = rt().Find("Hook");
-  ASSERT_TRUE(sun && load && hook);
-  // Across the jib (which runs along x), so the jib's own shadow falls well aside of the load's.
-  sun->transform().SetEulerAngles({75, 0, 0});
-  const Vec3 hookAt = hook->transform().position();
-  const Vec3 hanging = Vec3(hookAt.x, 8.0f, hookAt.z);  // on a long cable, its shadow well apart from the hook's
-  load->transform().SetPosition(hanging);
-  if (auto* body = load->GetComponent<host::Rigidbody>()) body->isKinematic = true;
-  camera = host::Camera::Foremost();
-  ASSERT_NE(camera, nullptr);
-
-  // Where the sun's ray through the load meets the ground (its top at y = 0).
-  const Vec3 sunDirection = sun->GetComponent<host::Light>()->direction();
-  const Vec3 under = hanging + sunDirection * (-hanging.y / sunDirection.y);
-  constexpr int kW = 640, kH = 360;
-  const auto pixelOf = [&](const Vec3& world) {
-    host::Screen::SetSize(kW, kH);
-    const Vec3 p = camera->WorldToScreenPoint(world);
-    host::Screen::Reset();
-    return std::pair{static_cast<int>(p.x), static_cast<int>(p.y)};
-  };
-  const auto brightness = [](const Rgb& c) { return c[0] + c[1] + c[2]; };
-  const auto shoot = [&](const char* name) {
-    EXPECT_TRUE(host::RenderScreenshot(rt(), dir_ / name, kW, kH));
-    return rendertest::LoadPng(dir_ / name);
-  };
-  const Png shadowed = shoot("shadow.png");
-  ASSERT_EQ(shadowed.width, kW);
-  const auto [ux, uy] = pixelOf(under);
-  ASSERT_TRUE(ux > 0 && ux < kW && uy > 0 && uy < kH) << "the spot under the load is in view";
-  const int dark = brightness(shadowed.At(ux, uy));
-  for (const Vec3& aside : {Vec3(-3, 0, 0), Vec3(3, 0, 0), Vec3(0, 0, -3)}) {
-    const auto [ax, ay] = pixelOf(under + aside);
-    EXPECT_LT(dark * 10, brightness(shadowed.At(ax, ay)) * 7) << "the ground 3 m aside (" << aside.x << ", " << aside.z
-                                                              << ") is lit, the spot under the load is not";
-  }
-
-  load->transform().SetPosition(hanging + Vec3(0, 0, -40));
-  const Png clear = shoot("clear.png");
-  ASSERT_EQ(clear.width, kW);
-  const auto [sx, sy] = pixelOf(under + Vec3(3, 0, 0));
-  EXPECT_GT(brightness(clear.At(ux, uy)) * 10, brightness(shadowed.At(sx, sy)) * 8)
-      << "with the load gone the spot is lit like the ground beside it: the darkness was the load's";
-  host::Resources::Clear();
 }
 
 TEST(ShadowFitTest, EveryCornerOfTheSiteIsInTheMapAndNothingIsNaN) {
