@@ -37,18 +37,13 @@ class SiteLookTest : public jibtest::GameTest {
   SiteLookTest() {
     host::InstallPrefs(nullptr);
     host::Resources::SetRoot(jibtest::ContentDir());
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jib-site-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
   }
   ~SiteLookTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     host::Resources::Clear();
   }
   static bool available_;
   static std::string why_;
-  std::filesystem::path dir_;
+  rendertest::PictureDir dir_{"jib-site-"};
 };
 bool SiteLookTest::available_ = false;
 std::string SiteLookTest::why_;

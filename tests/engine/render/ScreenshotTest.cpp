@@ -56,13 +56,8 @@ class ScreenshotTest : public jibtest::RuntimeTest {
   ScreenshotTest() {
     host::Screen::Reset();
     host::Overlay::Clear();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jib-render-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
   }
   ~ScreenshotTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     host::Screen::Reset();
     host::Overlay::Clear();
   }
@@ -102,7 +97,7 @@ class ScreenshotTest : public jibtest::RuntimeTest {
 
   static bool available_;
   static std::string why_;
-  std::filesystem::path dir_;
+  rendertest::PictureDir dir_{"jib-render-"};
   host::Camera* camera = nullptr;
   host::Light* light = nullptr;
   host::MeshRenderer* box = nullptr;

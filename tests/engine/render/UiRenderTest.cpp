@@ -62,15 +62,6 @@ class UiRenderTest : public uitest::UiTest {
  protected:
   static void SetUpTestSuite() { available_ = rendertest::OffscreenGlAvailable(why_); }
 
-  UiRenderTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jib-uirender-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  ~UiRenderTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   void SetUp() override {
     if (!available_) GTEST_SKIP() << why_;
     Make("Camera")->AddComponent<host::Camera>()->clearColor = kSky;
@@ -98,7 +89,7 @@ class UiRenderTest : public uitest::UiTest {
 
   static bool available_;
   static std::string why_;
-  std::filesystem::path dir_;
+  rendertest::PictureDir dir_{"jib-uirender-"};
 };
 bool UiRenderTest::available_ = false;
 std::string UiRenderTest::why_;
