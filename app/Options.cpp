@@ -82,6 +82,12 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { o.ads = std::string(v); return std::string(); }},
       {"--developer", "", "developer shortcuts: W wins the level, R shows the rank-up panel, left Alt chords edit progress",
        [](Options& o, std::string_view) { o.developer = true; return std::string(); }},
+      {"--quality", "low|medium|high", "how the 3D scene is drawn: shadow detail and edge smoothing (default: low on software GL, else high)",
+       [](Options& o, std::string_view v) {
+         if (v != "low" && v != "medium" && v != "high") return "--quality: expected low, medium or high, got '" + std::string(v) + "'";
+         o.quality = std::string(v);
+         return std::string();
+       }},
       {"--check-content", "", "load every scene and template, report each error, exit 1 if any",
        [](Options& o, std::string_view) { o.checkContent = true; return std::string(); }},
       {"--dump-prefs", "", "print every stored key and value as one JSON object and exit",

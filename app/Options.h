@@ -32,6 +32,7 @@ struct Options {
   std::string platformUrl;           // empty: batches stay queued in the outbox
   std::filesystem::path userData;    // a signed-in player's record to start with
   std::filesystem::path ads;         // ad records handed to the ad manager when the menu opens
+  std::string quality;               // "low", "medium" or "high"; empty: chosen by the graphics
 };
 
 struct ParseResult {

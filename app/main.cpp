@@ -30,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/ui/CanvasGroup.h"
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
 
   RegisterGameTypes();
   SetDeveloperMode(opt.developer);
+  host::SetRenderQuality(host::ParseRenderQuality(opt.quality));
   host::Resources::SetRoot(content);
   if (opt.checkContent) return CheckContent(content);
   // The rank titles and wages: the result panel pays from them, whichever scene the run starts in.

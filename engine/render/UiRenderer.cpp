@@ -53,6 +53,13 @@ ImU32 ToImColor(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c
 
 ImTextureID ToTextureId(unsigned texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
 
+// Opaque images are drawn with blending off: no read of what lies beneath, and a software
+// rasteriser can drop the work under a tile it wholly covers. The draw list switches it in order.
+void SetBlending(const ImDrawList*, const ImDrawCmd* command) {
+  if (command->UserCallbackData) glEnable(GL_BLEND);
+  else glDisable(GL_BLEND);
+}
+
 // The picture an image or raw image shows; none for plain colour and for labels.
 AssetRef<Picture> PictureOf(const Graphic& g) {
   if (const auto* image = dynamic_cast<const Image*>(&g)) return image->activeSprite().picture;
@@ -84,6 +91,13 @@ bool UiRenderer::Init() {
                  OverlayRenderer::kFontPath);
     io.Fonts->AddFontDefault();
   }
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t texel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
   // Baked now so glyph queries work before the first frame.
   const bool built = io.Fonts->Build();
   const bool ok = built && ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -100,6 +114,8 @@ void UiRenderer::Shutdown() {
   for (auto& [key, entry] : textures_)
     if (entry.texture) glDeleteTextures(1, &entry.texture);
   textures_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  white_ = 0;
   if (!context_) return;
   {
     ContextScope scope(context_);
@@ -128,10 +144,10 @@ float UiRenderer::MeasureWidth(std::string_view utf8, float pixelHeight) const {
   return font->CalcTextSizeA(pixelHeight, FLT_MAX, 0.0f, utf8.data(), utf8.data() + utf8.size()).x;
 }
 
-unsigned UiRenderer::TextureFor(const AssetRef<Picture>& picture) {
+const UiRenderer::CachedTexture& UiRenderer::TextureFor(const AssetRef<Picture>& picture) {
   auto it = textures_.find(picture.get());
   if (it != textures_.end()) {
-    if (it->second.picture.lock() == picture) return it->second.texture;
+    if (it->second.picture.lock() == picture) return it->second;
     // The picture that lived here is gone and a new one took its address.
     if (it->second.texture) glDeleteTextures(1, &it->second.texture);
     textures_.erase(it);
@@ -157,10 +173,10 @@ unsigned UiRenderer::TextureFor(const AssetRef<Picture>& picture) {
     // Rows go up top row first, so t = 0 is the picture's top row, as Sprite::UvAt counts.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    entry.opaque = true;
+    for (std::size_t i = 3; i < needed && entry.opaque; i += 4) entry.opaque = p.rgba[i] == 255;
   }
-  const unsigned texture = entry.texture;
-  textures_.emplace(picture.get(), std::move(entry));
-  return texture;
+  return textures_.insert_or_assign(picture.get(), std::move(entry)).first->second;
 }
 
 void UiRenderer::DeleteExpiredTextures() {
@@ -175,6 +191,7 @@ void UiRenderer::DeleteExpiredTextures() {
 }
 
 void UiRenderer::Draw(int width, int height) {
+  stats_ = {};
   if (!context_ || width <= 0 || height <= 0 || !Runtime::Current()) return;
   Canvas::CollectDrawList(items_);
   if (!items_.empty()) {
@@ -187,36 +204,65 @@ void UiRenderer::Draw(int width, int height) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    blending_ = true;  // as the backend sets it up
     for (const UiDrawItem& item : items_) {
       if (!item.graphic) continue;
+      // What cannot be seen costs fill all the same: a faded-out panel (its graphic's or its
+      // groups' alpha at zero), or one wholly cut away by its mask, is skipped.
+      if (!(item.graphic->DrawColor(item.groupAlpha).a > 0.0f)) {
+        ++stats_.skipped;
+        continue;
+      }
       // Clip rectangles are bottom-up screen pixels; ImGui's run from the top.
       ImVec2 clipMin(0.0f, 0.0f), clipMax(w, h);
       if (item.clipped) {
         clipMin = ImVec2(std::max(item.clipRect.xMin(), 0.0f), std::max(h - item.clipRect.yMax(), 0.0f));
         clipMax = ImVec2(std::min(item.clipRect.xMax(), w), std::min(h - item.clipRect.yMin(), h));
-        if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) continue;
+        if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) {
+          ++stats_.skipped;
+          continue;
+        }
       }
       list.PushClipRect(clipMin, clipMax, false);
-      if (const auto* text = dynamic_cast<const Text*>(item.graphic)) DrawLabel(list, *text, item.groupAlpha, h);
-      else DrawTriangles(list, *item.graphic, item.groupAlpha, h);
+      const bool drawn = dynamic_cast<const Text*>(item.graphic)
+                             ? DrawLabel(list, *static_cast<const Text*>(item.graphic), item.groupAlpha, clipMin, clipMax, h)
+                             : DrawTriangles(list, *item.graphic, item.groupAlpha, clipMin, clipMax, h);
+      ++(drawn ? stats_.drawn : stats_.skipped);
       list.PopClipRect();
     }
+    if (!blending_) list.AddCallback(SetBlending, reinterpret_cast<void*>(1));
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
   DeleteExpiredTextures();
 }
 
-void UiRenderer::DrawTriangles(ImDrawList& list, const Graphic& graphic, float groupAlpha, float height) {
+bool UiRenderer::DrawTriangles(ImDrawList& list, const Graphic& graphic, float groupAlpha, const ImVec2& clipMin,
+                               const ImVec2& clipMax, float height) {
   vertices_.clear();
   graphic.BuildTriangles(vertices_, groupAlpha);
   const int count = static_cast<int>(vertices_.size()) / 3 * 3;
-  if (count == 0) return;
+  if (count == 0) return false;
+  // Wholly outside the screen or its clip rectangle (ImGui's top-down pixels): nothing to fill.
+  Vec2 lo(FLT_MAX), hi(-FLT_MAX);
+  for (int i = 0; i < count; ++i) {
+    const Vec2 p(vertices_[static_cast<std::size_t>(i)].position.x, height - vertices_[static_cast<std::size_t>(i)].position.y);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  if (!(hi.x > clipMin.x && lo.x < clipMax.x && hi.y > clipMin.y && lo.y < clipMax.y)) return false;
   const AssetRef<Picture> picture = PictureOf(graphic);
-  const unsigned texture = picture ? TextureFor(picture) : 0;
-  // Plain colour samples the font atlas's white texel, so everything shares one shader.
-  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
-  list.PushTextureID(texture ? ToTextureId(texture) : ImGui::GetIO().Fonts->TexID);
+  const CachedTexture* cached = picture ? &TextureFor(picture) : nullptr;
+  const unsigned texture = cached ? cached->texture : 0;
+  const bool opaque = graphic.DrawColor(groupAlpha).a >= 1.0f && (!texture || cached->opaque);
+  if (opaque == blending_) {
+    blending_ = !opaque;
+    list.AddCallback(SetBlending, blending_ ? reinterpret_cast<void*>(1) : nullptr);
+  }
+  // Plain colour samples a white texel, so everything shares one shader: one picture of a single
+  // texel, unfiltered, which a software renderer reads far faster than the font atlas's.
+  const ImVec2 white(0.5f, 0.5f);
+  list.PushTextureID(ToTextureId(texture ? texture : white_));
   list.PrimReserve(count, count);
   for (int i = 0; i < count; ++i) {
     const UiVertex& v = vertices_[static_cast<std::size_t>(i)];
@@ -224,14 +270,30 @@ void UiRenderer::DrawTriangles(ImDrawList& list, const Graphic& graphic, float g
     list.PrimVtx(ImVec2(v.position.x, height - v.position.y), uv, ToImColor(v.color));
   }
   list.PopTextureID();
+  stats_.vertices += count;
+  // Each triangle's area, cut by the share of its bounding box inside the clip (exact for the
+  // upright quads images are made of).
+  for (int i = 0; i + 2 < count; i += 3) {
+    const Vec2 a = vertices_[static_cast<std::size_t>(i)].position;
+    const Vec2 b = vertices_[static_cast<std::size_t>(i + 1)].position;
+    const Vec2 c = vertices_[static_cast<std::size_t>(i + 2)].position;
+    const Vec2 boxLo = glm::min(a, glm::min(b, c)), boxHi = glm::max(a, glm::max(b, c));
+    const Vec2 cutLo = glm::max(boxLo, Vec2(clipMin.x, height - clipMax.y));
+    const Vec2 cutHi = glm::min(boxHi, Vec2(clipMax.x, height - clipMin.y));
+    const double box = static_cast<double>(boxHi.x - boxLo.x) * (boxHi.y - boxLo.y);
+    const double inside = static_cast<double>(std::max(cutHi.x - cutLo.x, 0.0f)) * std::max(cutHi.y - cutLo.y, 0.0f);
+    const double area = 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)));
+    if (box > 0.0) stats_.pixels += area * inside / box;
+  }
+  return true;
 }
 
-void UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha, float height) {
+bool UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha, const ImVec2& clipMin,
+                           const ImVec2& clipMax, float height) {
   const RectTransform* rt = text.rectTransform();
-  if (!rt || text.text.empty()) return;
+  if (!rt || text.text.empty()) return false;
   rt->Sync();
   const Color color = text.DrawColor(groupAlpha);
-  if (color.a <= 0.0f) return;
   // Pixels per local unit, from the label's own transform (canvas scale and any tweened scale).
   const Transform& t = text.transform();
   const Vec3 origin = t.TransformPoint(Vec3(0.0f));
@@ -239,7 +301,7 @@ void UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha,
   const float pixelsPerUnit = glm::length(Vec2(up.x - origin.x, up.y - origin.y));
   const float size = static_cast<float>(text.fontSize);
   const float pixelHeight = size * pixelsPerUnit;
-  if (!(pixelHeight >= 1.0f)) return;
+  if (!(pixelHeight >= 1.0f)) return false;
 
   text.Layout(lines_);
   const Rect r = rt->rect();
@@ -249,17 +311,27 @@ void UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha,
   ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
   const ImU32 colour = ToImColor(color);
   const std::string_view all(text.text);
+  bool drawn = false;
+  if (!blending_) {
+    blending_ = true;
+    list.AddCallback(SetBlending, reinterpret_cast<void*>(1));
+  }
   list.PushTextureID(ImGui::GetIO().Fonts->TexID);
   for (const Text::Line& line : lines_) {
     if (line.end <= line.begin) continue;
     const char* begin = all.data() + line.begin;
     const char* end = all.data() + line.end;
-    const float realWidth = font->CalcTextSizeA(pixelHeight, FLT_MAX, 0.0f, begin, end).x / pixelsPerUnit;
-    const float x = r.xMin() + (r.width - realWidth) * column;
+    const float pixelWidth = font->CalcTextSizeA(pixelHeight, FLT_MAX, 0.0f, begin, end).x;
+    const float x = r.xMin() + (r.width - pixelWidth / pixelsPerUnit) * column;
     const Vec3 s = t.TransformPoint(Vec3(x, line.topLeft.y - drop, 0.0f));
-    list.AddText(font, pixelHeight, ImVec2(s.x, height - s.y), colour, begin, end);
+    const ImVec2 at(s.x, height - s.y);
+    if (at.x >= clipMax.x || at.x + pixelWidth <= clipMin.x || at.y >= clipMax.y || at.y + pixelHeight <= clipMin.y)
+      continue;
+    list.AddText(font, pixelHeight, at, colour, begin, end);
+    drawn = true;
   }
   list.PopTextureID();
+  return drawn;
 }
 
 }  // namespace host

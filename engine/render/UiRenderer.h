@@ -25,6 +25,7 @@
 
 struct ImGuiContext;
 struct ImDrawList;
+struct ImVec2;
 
 namespace host {
 
@@ -51,17 +52,32 @@ class UiRenderer {
   // Pictures with a texture uploaded now.
   int textureCount() const { return static_cast<int>(textures_.size()); }
 
+  // What the last Draw did with the canvases' items: drawn, or skipped as unseen (combined alpha
+  // zero, wholly off the screen or cut away by a mask, or empty), and the vertices of the
+  // images drawn and the area their triangles cover, overlaps counted each time.
+  struct Stats {
+    int drawn = 0;
+    int skipped = 0;
+    int vertices = 0;
+    double pixels = 0.0;
+  };
+  const Stats& lastStats() const { return stats_; }
+
  private:
   struct CachedTexture {
     std::weak_ptr<const Picture> picture;
     unsigned texture = 0;  // GL name; 0 when the picture could not be uploaded (drawn as plain colour)
+    bool opaque = false;   // every texel's alpha is full
   };
 
   void Shutdown();
-  unsigned TextureFor(const AssetRef<Picture>& picture);
+  const CachedTexture& TextureFor(const AssetRef<Picture>& picture);
   void DeleteExpiredTextures();
-  void DrawTriangles(ImDrawList& list, const Graphic& graphic, float groupAlpha, float height);
-  void DrawLabel(ImDrawList& list, const Text& text, float groupAlpha, float height);
+  // Each false when it drew nothing.
+  bool DrawTriangles(ImDrawList& list, const Graphic& graphic, float groupAlpha, const ImVec2& clipMin,
+                     const ImVec2& clipMax, float height);
+  bool DrawLabel(ImDrawList& list, const Text& text, float groupAlpha, const ImVec2& clipMin, const ImVec2& clipMax,
+                 float height);
 
   ImGuiContext* context_ = nullptr;
   std::unordered_map<const Picture*, CachedTexture> textures_;
@@ -69,6 +85,9 @@ class UiRenderer {
   std::vector<UiDrawItem> items_;
   std::vector<UiVertex> vertices_;
   std::vector<Text::Line> lines_;
+  Stats stats_;
+  bool blending_ = true;  // in the draw list being built
+  unsigned white_ = 0;    // the single white texel plain colour is drawn with
 };
 
 }  // namespace host

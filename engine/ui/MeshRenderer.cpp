@@ -1,16 +1,118 @@
 #include "engine/ui/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Object.h"
 
 namespace host {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A unit box stretched into a beam of square section `thickness` from a to b (local units).
+Mat4 Beam(const Vec3& a, const Vec3& b, float thickness) {
+  const Vec3 d = b - a;
+  const float length = glm::length(d);
+  Mat4 m(1.0f);
+  if (!(length > 1e-6f)) return glm::translate(m, a) * glm::scale(m, Vec3(0.0f));
+  // Turn +Y onto the beam's direction.
+  const Vec3 y = d / length;
+  const Vec3 helper = std::abs(y.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+  const Vec3 x = glm::normalize(glm::cross(helper, y));
+  const Vec3 z = glm::cross(x, y);
+  m[0] = Vec4(x * thickness, 0.0f);
+  m[1] = Vec4(y * length, 0.0f);
+  m[2] = Vec4(z * thickness, 0.0f);
+  m[3] = Vec4((a + b) * 0.5f, 1.0f);
+  return m;
+}
+
+// A lattice along the local axis `along` of a box of `size`: the chords at the cross-section's
+// corners (in the other two axes, u and v), braces round each section, a diagonal per face.
+void Lattice(const Vec3& size, bool triangle, float beam, std::vector<Mat4>& out) {
+  int along = 0;
+  for (int i = 1; i < 3; ++i)
+    if (size[i] > size[along]) along = i;
+  // Across it: height first (a jib's triangle stands on its base), then the remaining side.
+  const int u = along == 1 ? 0 : 1, w = 3 - along - u;
+  const float length = size[along];
+  const float t = std::clamp(beam, 0.0f, 0.5f * std::min(size[u], size[w]));
+  // Corners of the section, the chords' centre lines inset by half a beam.
+  const float hu = 0.5f * size[u] - 0.5f * t, hw = 0.5f * size[w] - 0.5f * t;
+  std::vector<Vec2> corners;
+  // A triangle stands on two chords at the bottom (low u), its third along the top.
+  if (triangle) corners = {{-hu, -hw}, {-hu, hw}, {hu, 0.0f}};
+  else corners = {{-hu, -hw}, {-hu, hw}, {hu, hw}, {hu, -hw}};
+  const auto point = [&](const Vec2& c, float s) {
+    Vec3 p(0.0f);
+    p[along] = s;
+    p[u] = c.x;
+    p[w] = c.y;
+    return p;
+  };
+  const float width = std::max(std::max(size[u], size[w]), 1e-3f);
+  const int sections = std::clamp(static_cast<int>(std::round(length / width)), 1, 200);
+  const float step = length / static_cast<float>(sections);
+  const float start = -0.5f * length, end = 0.5f * length;
+  for (const Vec2& c : corners) out.push_back(Beam(point(c, start), point(c, end), t));
+  const float brace = 0.7f * t;
+  const std::size_t n = corners.size();
+  // Section rings sit inside the ends, so no brace stands out past the box.
+  const auto ringAt = [&](int s) { return std::clamp(start + step * static_cast<float>(s), start + 0.5f * brace, end - 0.5f * brace); };
+  for (int s = 0; s <= sections; ++s) {
+    const float at = ringAt(s);
+    for (std::size_t k = 0; k < n; ++k) out.push_back(Beam(point(corners[k], at), point(corners[(k + 1) % n], at), brace));
+    if (s == sections) break;
+    // Diagonals zig-zag from section to section.
+    const float next = ringAt(s + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+      const bool flip = (s + static_cast<int>(k)) % 2 == 0;
+      out.push_back(Beam(point(corners[k], flip ? at : next), point(corners[(k + 1) % n], flip ? next : at), brace));
+    }
+  }
+}
+
+// An upright cylinder filling a box: slabs turned round the axis (a many-sided body), two rims.
+void Cylinder(const Vec3& size, float rim, std::vector<Mat4>& out) {
+  constexpr int kSlabs = 8;  // sixteen sides
+  const float height = size.y;
+  // The slabs' corners reach a little past their radius: kept inside the box.
+  const float radius = 0.5f * std::min(size.x, size.z) / 1.03f;
+  const float rimOut = std::clamp(rim, 0.0f, 0.3f * radius);
+  const float bodyRadius = radius - rimOut;
+  const float rimHeight = std::min(0.08f * height, 2.0f * rimOut + 0.02f);
+  const auto ring = [&](float r, float y, float h) {
+    const float side = 2.0f * r * std::tan(kPi / (2.0f * kSlabs)) * 1.04f;  // a little over, closing the notches
+    for (int i = 0; i < kSlabs; ++i) {
+      const float angle = kPi * static_cast<float>(i) / static_cast<float>(kSlabs);
+      Mat4 m = glm::translate(Mat4(1.0f), Vec3(0, y, 0)) * glm::rotate(Mat4(1.0f), angle, Vec3(0, 1, 0));
+      out.push_back(glm::scale(m, Vec3(2.0f * r, h, side)));
+    }
+  };
+  ring(bodyRadius, 0.0f, height);
+  if (rimOut > 0.0f) {
+    ring(radius, 0.5f * height - 0.5f * rimHeight - 0.04f * height, rimHeight);
+    ring(radius, -0.5f * height + 0.5f * rimHeight + 0.04f * height, rimHeight);
+  }
+}
+
+}  // namespace
 
 HOST_DEFINE_TYPE(MeshRenderer, "MeshRenderer")
+
+EnumInfo HostEnumInfo(MeshRenderer::Shape*) {
+  return {{{"Box", 0}, {"SquareLattice", 1}, {"TriangleLattice", 2}, {"Cylinder", 3}}};
+}
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
   b.Field("size", &MeshRenderer::size)
       .Field("center", &MeshRenderer::center)
       .Field("color", &MeshRenderer::color)
-      .Field("mainTexture", &MeshRenderer::mainTexture);
+      .Field("mainTexture", &MeshRenderer::mainTexture)
+      .Field("textureTiling", &MeshRenderer::textureTiling)
+      .Field("shape", &MeshRenderer::shape)
+      .Field("beam", &MeshRenderer::beam);
 }
 
 Mat4 MeshRenderer::BoxToWorldMatrix() const {
@@ -18,5 +120,18 @@ Mat4 MeshRenderer::BoxToWorldMatrix() const {
 }
 
 Vec3 MeshRenderer::WorldCenter() const { return transform().TransformPoint(center); }
+
+void MeshRenderer::AppendParts(std::vector<Mat4>& out) const {
+  if (shape == Shape::Box) {
+    out.push_back(BoxToWorldMatrix());
+    return;
+  }
+  const std::size_t first = out.size();
+  const Vec3 s = glm::abs(size);
+  if (shape == Shape::Cylinder) Cylinder(s, beam, out);
+  else Lattice(s, shape == Shape::TriangleLattice, beam, out);
+  const Mat4 local = transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), center);
+  for (std::size_t i = first; i < out.size(); ++i) out[i] = local * out[i];
+}
 
 }  // namespace host

@@ -10,8 +10,9 @@
 namespace {
 
 TEST(Options, FlagsAndValues) {
-  const ParseResult r = ParseOptions({"--headless", "--scene", "Test", "--frames=100", "--prefs", "/tmp/p.db"});
+  const ParseResult r = ParseOptions({"--headless", "--scene", "Test", "--frames=100", "--prefs", "/tmp/p.db", "--quality", "medium"});
   ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.quality, "medium");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.scene, "Test");
   EXPECT_EQ(r.options.frames, 100);
@@ -37,6 +38,7 @@ TEST(Options, BadInputNamesTheFlag) {
       {{"--size", "1280"}, "--size"},
       {{"--size", "10x10"}, "--size"},
       {{"--size", "800x600x2"}, "--size"},
+      {{"--quality", "ultra"}, "--quality"},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseOptions(c.args);

@@ -205,6 +205,7 @@ class Site:
         self.zones = []   # (name, needs, x, z)
         self.trains = {}  # load name -> stops
         self.texts = []   # (zone name, objective text)
+        self.roads = 0    # roads laid so far
 
     # -- loads and zones
     def load(self, kind, name, pos, yaw=0.0, roof=None):
@@ -223,7 +224,9 @@ class Site:
             "name": name, "tag": "Target", "static": True, "transform": _xform([pos[0], on, pos[1]], yaw),
             "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [sx, 2, sz], "center": [0, 1, 0]}},
-                {"type": "MeshRenderer", "fields": {"size": [sx, 0.1, sz], "center": [0, 0.05, 0], "color": color}},
+                {"type": "MeshRenderer", "fields": {"size": [sx, 0.1, sz], "center": [0, 0.05, 0], "color": color,
+                                                    "mainTexture": {"resource": "Textures/Ground/Concrete"},
+                                                    "textureTiling": 2}},
                 {"type": "DropTarget", "fields": {
                     "neededObject": {"ref": needs}, "objectiveText": text,
                     "sr": {"ref": f"{name}/Marking"}, "ringEffectTemplate": {"resource": _ring_for(sx, sz)},
@@ -295,6 +298,16 @@ class Site:
         ov.append({"path": "Car", "component": "SimpleWaypointMover", "fields": {"speed": speed}})
         if color != "#B03A2E":
             ov.append({"path": "Car", "component": "MeshRenderer", "fields": {"color": color}})
+        # The road it drives on, along the route's long side; a road crossing one already laid
+        # lies a little higher, so the two never share a surface.
+        xs, zs = [p[0] for p in route], [p[1] for p in route]
+        along_z = max(zs) - min(zs) > max(xs) - min(xs)
+        centre = [(min(xs) + max(xs)) / 2, 0.03 * self.roads, (min(zs) + max(zs)) / 2]
+        self.roads += 1
+        road = {"template": "Prefabs/Scenery/Road", "name": f"{name}Road", "transform": {"position": centre}}
+        if along_z:
+            road["transform"]["rotation"] = [0, 90, 0]
+        self.pieces.append(road)
         self.pieces.append({"template": "Prefabs/Scenery/RoadVehicle", "name": name, "overrides": ov})
         for i in range(4):
             a, b = route[i], route[(i + 1) % 4]

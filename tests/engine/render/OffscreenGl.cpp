@@ -7,9 +7,22 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace rendertest {
+
+PictureDir::PictureDir(const std::string& prefix)
+    : path_(std::filesystem::temp_directory_path() /
+            (prefix + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  std::filesystem::create_directories(path_);
+}
+
+PictureDir::~PictureDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
 
 void UseOffscreenVideo() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

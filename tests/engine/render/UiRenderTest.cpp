@@ -62,15 +62,6 @@ class UiRenderTest : public uitest::UiTest {
  protected:
   static void SetUpTestSuite() { available_ = rendertest::OffscreenGlAvailable(why_); }
 
-  UiRenderTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jib-uirender-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  ~UiRenderTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   void SetUp() override {
     if (!available_) GTEST_SKIP() << why_;
     Make("Camera")->AddComponent<host::Camera>()->clearColor = kSky;
@@ -98,7 +89,7 @@ class UiRenderTest : public uitest::UiTest {
 
   static bool available_;
   static std::string why_;
-  std::filesystem::path dir_;
+  rendertest::PictureDir dir_{"jib-uirender-"};
 };
 bool UiRenderTest::available_ = false;
 std::string UiRenderTest::why_;
@@ -204,6 +195,7 @@ class UiRendererTest : public UiRenderTest {
     settings.height = kHeight;
     settings.hidden = true;
     ASSERT_TRUE(window.Open(settings));
+    host::Screen::SetSize(kWidth, kHeight);  // canvases laid out for the framebuffer drawn into
     ui = std::make_unique<host::UiRenderer>();
     ASSERT_TRUE(ui->Init());
   }
@@ -255,6 +247,103 @@ TEST_F(UiRendererTest, TheFontHasTheSpanishLettersAndPicturesUploadOnceWhileThey
   ui->Draw(kWidth, kHeight);
   EXPECT_EQ(log.Count(host::LogLevel::Warning), 1);
   EXPECT_TRUE(log.HasFragment(host::LogLevel::Warning, "Sprites/Broken"));
+}
+
+TEST_F(UiRendererTest, WhatCannotBeSeenIsNotDrawn) {
+  host::Canvas* canvas = MakeCanvas();
+  // Each case one graphic alone on the canvas (centre (160, 90) is canvas point 0, 0).
+  struct Case {
+    const char* what;
+    Vec2 size, position;
+    float alpha;          // the graphic's colour
+    float groupAlpha[2];  // two nested canvas groups above it (1: none)
+    bool masked;          // under a RectMask2D at x 0..40, y 0..40 of the screen
+    bool label;
+    bool drawn;
+  };
+  const Case cases[] = {
+      // what                          size          position       alpha  groups       masked label  drawn
+      {"plain and on screen",          {40, 40},     {0, 0},        1.0f,  {1, 1},      false, false, true},
+      {"faint but there",              {40, 40},     {0, 0},        0.01f, {1, 1},      false, false, true},
+      {"clear colour",                 {40, 40},     {0, 0},        0.0f,  {1, 1},      false, false, false},
+      {"in a group at zero",           {40, 40},     {0, 0},        1.0f,  {0, 1},      false, false, false},
+      {"half of half",                 {40, 40},     {0, 0},        1.0f,  {0.5f, 0.5f}, false, false, true},
+      {"half of zero",                 {40, 40},     {0, 0},        1.0f,  {0.5f, 0},   false, false, false},
+      {"right of the screen",          {40, 40},     {400, 0},      1.0f,  {1, 1},      false, false, false},
+      {"below the screen",             {40, 40},     {0, -200},     1.0f,  {1, 1},      false, false, false},
+      {"straddling the left edge",     {40, 40},     {-170, 0},     1.0f,  {1, 1},      false, false, true},
+      {"inside its mask",              {20, 20},     {-140, -70},   1.0f,  {1, 1},      true,  false, true},
+      {"cut away by its mask",         {20, 20},     {0, 0},        1.0f,  {1, 1},      true,  false, false},
+      {"label on screen",              {200, 40},    {0, 0},        1.0f,  {1, 1},      false, true,  true},
+      {"label faded out",              {200, 40},    {0, 0},        1.0f,  {0, 1},      false, true,  false},
+      {"label above the screen",       {200, 40},    {0, 300},      1.0f,  {1, 1},      false, true,  false},
+  };
+  for (const Case& c : cases) {
+    host::RectTransform* outer = MakeRect("Outer", canvas, Vec2(kWidth, kHeight));
+    host::RectTransform* inner = MakeRect("Inner", outer, Vec2(kWidth, kHeight));
+    outer->gameObject().AddComponent<host::CanvasGroup>()->alpha = c.groupAlpha[0];
+    inner->gameObject().AddComponent<host::CanvasGroup>()->alpha = c.groupAlpha[1];
+    host::Component* parent = inner;
+    Vec2 position = c.position;
+    if (c.masked) {
+      host::RectTransform* mask = MakeRect("Mask", inner, Vec2(40, 40), Vec2(-140, -70));
+      mask->gameObject().AddComponent<host::RectMask2D>();
+      parent = mask;
+      position -= Vec2(-140, -70);
+    }
+    host::Graphic* g = nullptr;
+    if (c.label) {
+      auto* text = MakeWidget<host::Text>("Label", parent, c.size, position);
+      text->text = "Grúa";
+      text->fontSize = 20;
+      g = text;
+    } else {
+      g = MakeWidget<host::Image>("Image", parent, c.size, position);
+    }
+    g->color = Color(1, 1, 1, c.alpha);
+    canvas->UpdateLayout();
+    ui->Draw(kWidth, kHeight);
+    EXPECT_EQ(ui->lastStats().drawn, c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(ui->lastStats().skipped, c.drawn ? 0 : 1) << c.what;
+    if (!c.label) {
+      EXPECT_EQ(ui->lastStats().vertices, c.drawn ? 6 : 0) << c.what;
+    }
+    rt().DestroyImmediate(&outer->gameObject());
+  }
+}
+
+TEST_F(UiRenderTest, OpaqueImagesBetweenSeeThroughOnesKeepTheBlendingOfEach) {
+  // Drawn back to front: an opaque red panel, a half-white one over its right half, an opaque
+  // picture (all texels full), a label, and a picture with see-through texels over the sky.
+  host::Canvas* canvas = MakeCanvas();
+  MakeWidget<host::Image>("Red", canvas, Vec2(100, 60), Vec2(-100, 40))->color = Color(1, 0, 0);  // x 10..110, y 100..160
+  MakeWidget<host::Image>("Veil", canvas, Vec2(50, 60), Vec2(-75, 40))->color = Color(1, 1, 1, 0.5f);  // x 60..110
+  MakeWidget<host::RawImage>("Opaque", canvas, Vec2(40, 40), Vec2(40, 40))->texture = Quadrants();  // x 180..220
+  auto* label = MakeWidget<host::Text>("Label", canvas, Vec2(100, 30), Vec2(-100, -50));
+  label->text = "Hola";
+  label->fontSize = 24;
+  label->color = Color(0, 1, 0, 0.5f);
+  auto holes = std::make_shared<host::Picture>();
+  holes->path = "Sprites/Holes";
+  holes->width = holes->height = 2;
+  holes->rgba = {255, 255, 0, 255, /**/ 255, 255, 0, 0,   // yellow, clear
+                 255, 255, 0, 0, /**/ 255, 255, 0, 255};  // clear, yellow
+  MakeWidget<host::RawImage>("Holes", canvas, Vec2(40, 40), Vec2(100, -50))->texture = holes;  // x 240..280, y 20..60
+  const Png png = Shoot("blending.png");
+  ASSERT_EQ(png.width, kWidth);
+  EXPECT_TRUE(Near(png.At(30, 130), {255, 0, 0}, 4)) << "opaque red";
+  EXPECT_TRUE(Near(png.At(90, 130), {255, 128, 128}, 8)) << "half white over red";
+  EXPECT_TRUE(Near(png.At(190, 140), {255, 255, 255}, 30)) << "opaque picture";
+  EXPECT_TRUE(Near(png.At(250, 50), {255, 255, 0}, 30)) << "the picture's solid texel";
+  EXPECT_TRUE(Near(png.At(270, 50), kSkyRgb, 30)) << "sky through its clear texel";
+  int lit = 0, solid = 0;
+  for (int y = 25; y < 55; ++y)
+    for (int x = 10; x < 110; ++x) {
+      lit += png.At(x, y)[1] > 120 ? 1 : 0;
+      solid += png.At(x, y)[1] > 180 ? 1 : 0;
+    }
+  EXPECT_GT(lit, 20) << "the label draws";
+  EXPECT_EQ(solid, 0) << "the label is blended at half, not drawn solid";
 }
 
 // Records the pointer axes each Update and the scrolls its object hears.

@@ -2,6 +2,9 @@
 // and the types built from a content file by name.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Camera.h"
@@ -93,6 +96,80 @@ TEST_F(DrawablesTest, BoxTakesCenterAndSizeInsideTheObjectTransform) {
   ExpectNear(Vec3(m * host::Vec4(0.5f, 0.5f, 0.5f, 1)), {2.5f, 4, 2});
   ExpectNear(Vec3(m * host::Vec4(-0.5f, -0.5f, -0.5f, 1)), {-0.5f, 2, 4});
   ExpectNear(box->WorldCenter(), {1, 3, 3});
+}
+
+// Each shape's boxes, taken back into the renderer's own box: they stay inside it, and they make
+// the shape (a lattice's chords run its whole length, a jib stands on two chords and carries one).
+TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
+  using Shape = host::MeshRenderer::Shape;
+  struct Case {
+    const char* what;
+    Shape shape;
+    Vec3 size;
+    float beam;
+  };
+  const Case cases[] = {
+      // what                         shape                   size                 beam
+      {"a box",                       Shape::Box,             {1, 2, 3},           0.1f},
+      {"a mast",                      Shape::SquareLattice,   {1.6f, 28.7f, 1.6f}, 0.16f},
+      {"a jib along x",               Shape::TriangleLattice, {33, 1.4f, 1.4f},    0.14f},
+      {"a jib along z",               Shape::TriangleLattice, {1.2f, 1.2f, 28},    0.14f},
+      {"a barrel",                    Shape::Cylinder,        {1, 1.2f, 1},        0.04f},
+      {"a beam thicker than its box", Shape::SquareLattice,   {0.2f, 3, 0.2f},     5.0f},
+      {"nothing at all",              Shape::TriangleLattice, {0, 0, 0},           0.14f},
+  };
+  host::Object* o = Make("Part");
+  o->transform().SetPosition({4, 5, 6});
+  o->transform().SetEulerAngles({10, 30, 0});
+  auto* mesh = o->AddComponent<host::MeshRenderer>();
+  mesh->center = {0, 1, 0};
+  for (const Case& c : cases) {
+    mesh->shape = c.shape;
+    mesh->size = c.size;
+    mesh->beam = c.beam;
+    std::vector<host::Mat4> parts;
+    mesh->AppendParts(parts);
+    ASSERT_FALSE(parts.empty()) << c.what;
+    // Into the renderer's box: its unit box spans -0.5..0.5.
+    const host::Mat4 toBox = glm::inverse(glm::translate(host::Mat4(1.0f), mesh->center) * glm::scale(host::Mat4(1.0f), glm::max(c.size, Vec3(1e-6f)))) *
+                             glm::inverse(o->transform().localToWorldMatrix());
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const host::Mat4& part : parts)
+      for (int i = 0; i < 8; ++i) {
+        const host::Vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.0f);
+        const Vec3 world(part * corner);
+        ASSERT_TRUE(std::isfinite(world.x) && std::isfinite(world.y) && std::isfinite(world.z)) << c.what;
+        const Vec3 p(toBox * host::Vec4(world, 1.0f));
+        if (c.size.x > 0.0f) {
+          for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(p[k]), 0.5f + 1e-3f) << c.what << ", part corner axis " << k;
+        }
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+    if (c.size.x > 0.0f) {
+      // Whatever the shape, it fills its box out to the ends (a barrel to within its rim's inset).
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(hi[k], 0.45f) << c.what << ", axis " << k;
+        EXPECT_LT(lo[k], -0.45f) << c.what << ", axis " << k;
+      }
+    }
+  }
+  // A jib's section is a triangle: two chords low at either side, one high in the middle.
+  mesh->shape = Shape::TriangleLattice;
+  mesh->size = {30, 2, 2};
+  mesh->center = {0, 0, 0};
+  o->transform().SetPosition({0, 0, 0});
+  o->transform().SetEulerAngles({0, 0, 0});
+  std::vector<host::Mat4> parts;
+  mesh->AppendParts(parts);
+  ASSERT_GE(parts.size(), 3u);
+  const Vec3 chordCentres[3] = {Vec3(parts[0][3]), Vec3(parts[1][3]), Vec3(parts[2][3])};
+  EXPECT_LT(chordCentres[0].y, -0.5f);
+  EXPECT_LT(chordCentres[1].y, -0.5f);
+  EXPECT_LT(chordCentres[0].z * chordCentres[1].z, 0.0f) << "on either side";
+  EXPECT_GT(chordCentres[2].y, 0.5f);
+  EXPECT_NEAR(chordCentres[2].z, 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(Vec3(parts[2][1])), 30.0f, 1e-3f) << "a chord runs the whole length";
 }
 
 TEST_F(DrawablesTest, SpritesLieInTheirPlaneOrFaceTheCamera) {
