@@ -29,6 +29,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/render/VirtualSticks.h"
 #include "game/CameraController.h"
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
@@ -424,6 +425,30 @@ TEST_F(ScreensTest, TheRankUpPanelFillsTheRingAndSwapsTheBadge) {
     EXPECT_EQ(brightestGlow > 0.5f, c.flashes) << "the ring's flash when it runs full";
     panel.HideRankUpPanel();
     Tick(60);
+  }
+}
+
+// A touch player's two sticks, as the window lays them out, cover nothing the play screen shows:
+// not the objective rows (five on the largest jobs), nor the grab button at its release place.
+TEST_F(ScreensTest, TheOnScreenSticksCoverNoControlOfThePlayScreen) {
+  Play("Level25");
+  WaitForTheClock();
+  ASSERT_EQ(lc->targets.size(), 5u) << "a job with five objective rows";
+  const auto* dropPlace = Find("HUD/GrabButtonDropPlace").GetComponent<host::RectTransform>();
+  ASSERT_NE(dropPlace, nullptr);
+  for (const WindowSize& s : kWindowSizes) {
+    SCOPED_TRACE(fmt::format("{}x{}", s.width, s.height));
+    host::Screen::SetSize(s.width, s.height);
+    Tick();
+    host::VirtualSticks sticks;
+    sticks.Layout(s.width, s.height);
+    std::vector<Control> shown = Controls(Find("HUD"));
+    shown.push_back({"HUD/GrabButtonDropPlace", ScreenBox(*dropPlace)});
+    for (const host::VirtualSticks::Stick* stick : {&sticks.left(), &sticks.right()}) {
+      const Box area{stick->centre.x - stick->radius, stick->centre.y - stick->radius, stick->centre.x + stick->radius,
+                     stick->centre.y + stick->radius};
+      for (const Control& c : shown) EXPECT_FALSE(c.box.Overlaps(area, 1.0f)) << c.path << " lies under a stick";
+    }
   }
 }
 
