@@ -104,15 +104,15 @@ TEST_P(SwayAfterARunTest, TheAssistCatchesTheSwingAndWithoutItTheSwingGoesOn) {
 
     // Hands off: the assist takes over, and the player's axes still read what the player set.
     const float later = [&] {
-      Tick(15 * 60);
+      Tick(10 * 60);
       return LargestSwing(10.0f);
     }();
     EXPECT_EQ(rt().input().GetAxis("Trolley"), 0.0f);
     EXPECT_EQ(rt().input().GetAxis("Yaw"), 0.0f);
     if (c.caught) {
-      EXPECT_LT(later, 0.2f) << "caught within 20 s of the stop";
+      EXPECT_LT(later, 0.2f) << "caught within 15 s of the stop";
     } else {
-      EXPECT_GT(later, 0.5f) << "still swinging 20 s after the stop";
+      EXPECT_GT(later, 0.5f) << "still swinging 15 to 25 s after the stop";
     }
   }
 }
