@@ -54,7 +54,7 @@ class SwayDamper {
   // The inputs that damp the swing this frame. radialError and arcError (m, along and across the
   // jib) are a way still to go: both creep towards it as they damp, and it counts with the swing
   // when the axis is chosen. Zero holds the trolley where it is. Yaw stays in -1..1; the trolley
-  // stays within the crane's trolley-only cutoff, so it never takes over from a slew.
+  // stays within the crane's trolley-only cutoff (or just over its deadzone, were that higher).
   Axes Damp(const CraneController& crane, const Swing& s, float radialError = 0.0f, float arcError = 0.0f);
 
   // Slew input (in the angle's sense; the "Yaw" axis takes its negative) that holds the boom's

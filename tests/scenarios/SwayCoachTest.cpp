@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
@@ -173,6 +174,28 @@ TEST_F(SwayCoachTest, TheGaugeShowsTheHooksOffsetAlongTheWaysTheControlsMoveTheT
   }
   EXPECT_GT(widestAcross, 0.3f) << "the slew swung the hook across the jib";
   EXPECT_GT(widestAlong, 0.3f) << "the run swung it along";
+}
+
+// The autopilot damps the swing itself: with the player's assist left on auto it turns the assist
+// off for its play, which then adds nothing, and still wins the level without damage.
+TEST_F(SwayCoachTest, TheAutopilotPlaysWithThePlayersAssistOff) {
+  Start(static_cast<int>(SwayAssist::Mode::Auto));
+  if (HasFatalFailure()) return;
+  Autopilot pilot(rt());
+  bool added = false;
+  const bool ended = TickUntil(
+      [&] {
+        pilot.Step();
+        added = added || assist->lastCorrection().yaw != 0.0f || assist->lastCorrection().trolley != 0.0f;
+        return lc->levelCompleted || lc->loseStarted;
+      },
+      300.0f);
+  ASSERT_TRUE(ended) << "the autopilot finished the level (phase " << Autopilot::PhaseName(pilot.phase()) << ")";
+  EXPECT_TRUE(lc->levelCompleted);
+  EXPECT_EQ(lc->damageDone, 0);
+  EXPECT_FALSE(added) << "the assist added to the autopilot's axes";
+  EXPECT_FALSE(assist->enabled());
+  EXPECT_EQ(SwayAssist::StoredMode(), SwayAssist::Mode::Auto) << "the player's setting is left as it was";
 }
 
 // What is stored is read back at the start; anything unknown is the default, the coach.
