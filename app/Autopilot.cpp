@@ -17,6 +17,8 @@
 #include "game/LevelController.h"
 #include "game/LevelOutcome.h"
 #include "game/SceneNames.h"
+#include "game/SwayCoach.h"
+#include "game/SwayDamper.h"
 #include "game/scenery/SimpleWaypointMover.h"
 
 namespace {
@@ -49,10 +51,7 @@ constexpr float kStillSeconds = 0.2f;
 // Slew profile: the highest boom rate, and the highest speed of the hook along its arc.
 constexpr float kMaxSlewRate = 0.16f;  // rad/s
 constexpr float kMaxArcSpeed = 3.5f;   // m/s
-// Input over the deadzone per rad/s of slew held against the angular drag (measured on the shipped crane).
-constexpr float kSlewInputPerRate = 3.1f;
-// Trolley speed per unit of input with a load on the hook (measured: about 1.45 m/s at full input).
-constexpr float kTrolleySpeedPerInput = 1.45f;
+constexpr float kTrolleySpeedPerInput = SwayDamper::kTrolleySpeedPerInput;
 // Descent onto a grab point: fast until this far above it, then slowly enough for the grab offer.
 constexpr float kSlowDescent = 1.8f;
 constexpr float kSlowDescentInput = 0.3f;
@@ -297,18 +296,6 @@ float Autopilot::Hoist(const Scene& s, float now, float goal, float slow) const 
   return sense * std::copysign(speed, gap);
 }
 
-float Autopilot::SlewInput(const Scene& s, float wantedRate, float angleRate) const {
-  // The boom's motor brakes it all the time with its full force; the input's torque must beat that
-  // and the angular drag before the boom turns: a feed-forward for the wanted rate, plus feedback.
-  if (std::fabs(wantedRate) < 1e-3f) {
-    // Stopping: turn against the boom's rate as well, while that is more than the deadzone.
-    const float stop = Clamp1(-8.0f * angleRate);
-    return std::fabs(stop) > s.crane->yawDeadzone ? stop : 0.0f;
-  }
-  const float holdRate = s.crane->yawDeadzone + kSlewInputPerRate * std::fabs(wantedRate);
-  return Clamp1(std::copysign(holdRate, wantedRate) + 8.0f * (wantedRate - angleRate));
-}
-
 Autopilot::Move Autopilot::Plan(float distance, float fastest, float period, float sign) {
   Move m;
   m.stage = Move::Start;
@@ -353,42 +340,31 @@ float Autopilot::Shape(Move& m, float left, float period) const {
 }
 
 bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
-  const Vec3 pivot = Flat(s.boom->transform().position());
+  // The swing: the hook's offset from under the trolley and its speed relative to the trolley.
+  Swing sw;
+  MeasureSwing(*s.crane, sw);
+  const Vec3 pivot = sw.pivot;
   const Vec3 trolleyAt = Flat(s.trolley->transform().position()) - pivot;
-  const Vec3 hookAt = Flat(s.hook->transform().position()) - pivot;
   const Vec3 goal = Flat(target) - pivot;
 
-  const float r = std::max(glm::length(trolleyAt), 1.0f);
+  const float r = sw.reach;
   const float angle = std::atan2(trolleyAt.z, trolleyAt.x);
-  const Vec3 radial = glm::length(trolleyAt) > 1e-3f ? trolleyAt / glm::length(trolleyAt) : Vec3(1, 0, 0);
-  const Vec3 tangent(-radial.z, 0.0f, radial.x);  // the way the angle grows
+  const Vec3 radial = sw.radial;
 
   const float radialError = glm::length(goal) - glm::length(trolleyAt);
   const float angleError = Wrap(std::atan2(goal.z, goal.x) - angle);
   const float arcError = angleError * r;
 
-  // The swing: the hook's offset from under the trolley and its speed relative to the trolley.
-  const Vec3 sway = hookAt - trolleyAt;
-  const Vec3 swayVelocity = Flat(s.hook->velocity() - s.trolley->velocity());
-  const float swayRadial = glm::dot(sway, radial), swayTangent = glm::dot(sway, tangent);
-  const float swayRadialSpeed = glm::dot(swayVelocity, radial);
-  const float swayTangentSpeed = glm::dot(swayVelocity, tangent);
-
-  // Positive yaw turns the boom about +y, which turns the angle measured here the other way.
-  const float angleRate = -s.boom->angularVelocity().y;
-  const float yawCut = s.crane->trolleyOnlyCutoff;
+  const float swayRadial = sw.radialOffset, swayTangent = sw.tangentOffset;
+  const float angleRate = sw.angleRate;
   const float dt = runtime_.time().deltaTime;
-
-  // The swing's period for the hanging length.
-  const float hang = std::max(2.0f, s.trolley->transform().position().y - s.hook->transform().position().y + 1.0f);
-  const float period = 2.0f * kPi * std::sqrt(hang / 9.81f);
-  const float omega = 2.0f * kPi / period;
+  const float period = sw.period;
 
   // Ways longer than this are covered by shaped moves; the rest by the swing damping, which
   // also creeps towards the target.
   const float moveAbove = std::max(0.6f, 0.8f * tolerance);
   const bool boomTurning = std::fabs(angleRate) * r > 0.05f;
-  const float gain = 1.2f * omega;  // swing damping: speed per metre of offset, 1/s
+  const float gain = SwayDamper::Gain(sw);
   float yaw = 0.0f, trolley = 0.0f;
 
   if (slew_.stage == Move::None && run_.stage == Move::None) {
@@ -406,8 +382,8 @@ bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
     float rate = slew_.sign * Shape(slew_, left, period);
     // At full speed the swing across the jib is damped on the way.
     if (slew_.stage == Move::Cruise) rate += std::clamp(gain * swayTangent, -1.0f, 1.0f) / r;
-    if (slew_.stage != Move::Stop) yaw = -SlewInput(s, rate, angleRate);
-    else if (boomTurning) yaw = -SlewInput(s, 0.0f, angleRate);
+    if (slew_.stage != Move::Stop) yaw = -SwayDamper::SlewInput(*s.crane, rate, angleRate);
+    else if (boomTurning) yaw = -SwayDamper::SlewInput(*s.crane, 0.0f, angleRate);
     else slew_.stage = Move::None;
   } else if (run_.stage != Move::None) {
     const float left = radialError * run_.sign;
@@ -424,42 +400,28 @@ bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
       trolley = AtLeast(Clamp1(input), s.crane->trolleyDeadzone + 0.02f, 0.0f);
     }
   } else {
-    // Over the target: damp the swing. Running the trolley at a speed in proportion to the
-    // hook's offset from under it (towards the hook) takes energy out of the swing; the boom does
-    // the same across the jib. One axis at a time: the one whose swing holds more energy, kept
-    // until the other's is clearly larger. Both creep towards the target as they go.
-    // The way still to go counts with the swing, so a short way left over gets run too.
-    const float radialEnergy =
-        swayRadial * swayRadial + swayRadialSpeed * swayRadialSpeed / (omega * omega) + radialError * radialError;
-    const float tangentEnergy =
-        swayTangent * swayTangent + swayTangentSpeed * swayTangentSpeed / (omega * omega) + arcError * arcError;
-    if (dampAxis_ == 0 && tangentEnergy > 2.0f * radialEnergy + 0.01f) dampAxis_ = 1;
-    else if (dampAxis_ == 1 && radialEnergy > 2.0f * tangentEnergy + 0.01f) dampAxis_ = 0;
-    if (dampAxis_ == 0) {
-      const float speed = gain * swayRadial + 0.4f * radialError;
-      trolley = AtLeast(std::clamp(speed / kTrolleySpeedPerInput, -yawCut, yawCut), s.crane->trolleyDeadzone + 0.03f,
-                        0.5f * s.crane->trolleyDeadzone);
-    } else {
-      const float speed = gain * swayTangent + 0.4f * arcError;
-      if (std::fabs(speed) > 0.05f) yaw = -SlewInput(s, std::clamp(speed, -1.5f, 1.5f) / r, angleRate);
-      else if (boomTurning) yaw = -SlewInput(s, 0.0f, angleRate);
-    }
+    // Over the target: damp the swing, creeping towards the target as it goes.
+    const SwayDamper::Axes damp = damper_.Damp(*s.crane, sw, radialError, arcError);
+    yaw = damp.yaw;
+    trolley = damp.trolley;
   }
   yaw_ = yaw;
   trolley_ = trolley;
   if (std::getenv("JIB_AUTOPILOT_DEBUG") && static_cast<int>(phaseTime_ * 60.0f) % 30 == 0)
     host::log::Info("steer r={:.2f} er={:.2f} ea={:.2f} rate={:.3f} sway=({:.2f},{:.2f}) swayv=({:.2f},{:.2f}) yaw={:.2f} trolley={:.2f} slew={} run={}",
-                    r, radialError, arcError, angleRate, swayRadial, swayTangent, swayRadialSpeed, swayTangentSpeed, yaw, trolley,
+                    r, radialError, arcError, angleRate, swayRadial, swayTangent, sw.radialSpeed, sw.tangentSpeed, yaw, trolley,
                     static_cast<int>(slew_.stage), static_cast<int>(run_.stage));
 
   const Vec3 hookOffset = Flat(target) - Flat(s.hook->transform().position());
-  const bool still = glm::length(hookOffset) < tolerance && glm::length(sway) < kStillOffset &&
-                     glm::length(swayVelocity) < kStillSpeed && !boomTurning;
+  const bool still = glm::length(hookOffset) < tolerance && sw.size() < kStillOffset &&
+                     glm::length(sw.velocity) < kStillSpeed && !boomTurning;
   stillTime_ = still ? stillTime_ + dt : 0.0f;
   return stillTime_ >= kStillSeconds;
 }
 
 void Autopilot::Step() {
+  // The autopilot damps the swing itself; the player's assist would damp it twice over.
+  if (SwayAssist* assist = runtime_.FindObjectOfType<SwayAssist>(); assist && assist->enabled()) assist->SetEnabled(false);
   Scene s;
   if (!Read(s)) {
     SetAxes(0, 0, 0);

@@ -32,6 +32,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/Bounds.h"
+#include "game/SwayDamper.h"
 
 namespace host {
 class Runtime;
@@ -98,8 +99,6 @@ class Autopilot {
   bool RideOf(const Grabbable& load, Ride& ride) const;
   // The train stands at its station: true, with the seconds it will still wait there.
   static bool AtStation(const SimpleWaypointMover& train, float& timeLeft);
-  // Slew input (in the angle's sense) that holds the boom's turn at wantedRate, rad/s.
-  float SlewInput(const Scene& s, float wantedRate, float angleRate) const;
   // Drives the trolley and the boom so the hook comes over `target` (x, z), damping its swing;
   // the vertical is left to the caller. True once the hook hangs still over it.
   bool Steer(const Scene& s, const host::Vec3& target, float tolerance);
@@ -139,7 +138,7 @@ class Autopilot {
   }
 
   Move slew_, run_;
-  int dampAxis_ = 0;  // 0: the trolley damps the swing along the jib, 1: the boom across it
+  SwayDamper damper_;  // the swing left over a target
   float clickWait_ = 0.0f;     // seconds before the next click may be tried
   bool pressedRankUp_ = false;
   bool warnedNoStation_ = false;

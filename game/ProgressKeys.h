@@ -54,5 +54,7 @@ inline constexpr std::string_view kMuted = "MUTED";                  // int: 1 m
 inline constexpr std::string_view kLanguage = "Language";            // int: index of the language shown
 inline constexpr std::string_view kFirstInstall = "firstInstall";    // int: 1, written once; read by presence
 inline constexpr std::string_view kUuid = "uuid";                    // string: the install id
+// int: the sway coach, 0 off, 1 the gauge only, 2 the gauge and the assist.
+inline constexpr std::string_view kSwayAssist = "jibstack.settings.swayAssist";
 
 }  // namespace ProgressKeys

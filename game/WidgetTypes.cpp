@@ -1,5 +1,6 @@
 // Component types of the play screen's and the menu's widgets: fader, timer, countdown, hold
-// timers, HUD readouts, level buttons, auto-scroll, label slide, the grab button and the pause menu.
+// timers, HUD readouts, the sway coach, level buttons, auto-scroll, label slide, the grab button and
+// the pause menu.
 #include "engine/core/TypeInfo.h"
 #include "game/AutoScroll.h"
 #include "game/BonusTimeSlider.h"
@@ -10,6 +11,7 @@
 #include "game/HudReadouts.h"
 #include "game/LevelButton.h"
 #include "game/PauseMenu.h"
+#include "game/SwayCoach.h"
 #include "game/TimeBarController.h"
 #include "game/TimerCountdown.h"
 
@@ -26,4 +28,6 @@ void RegisterWidgetTypes() {
   host::RegisterType<TimeLeftLabel>();
   host::RegisterType<JobPayLabel>();
   host::RegisterType<PauseMenu>();
+  host::RegisterType<SwayAssist>();
+  host::RegisterType<SwayGauge>();
 }

@@ -1,0 +1,152 @@
+#include "game/SwayCoach.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Image.h"
+#include "game/CraneController.h"
+#include "game/ProgressKeys.h"
+
+HOST_DEFINE_TYPE(SwayAssist, "SwayAssist")
+HOST_DEFINE_TYPE(SwayGauge, "SwayGauge")
+
+namespace {
+constexpr const char* kYaw = "Yaw";
+constexpr const char* kTrolley = "Trolley";
+}  // namespace
+
+// ---------------------------------------------------------------- SwayAssist
+
+void SwayAssist::Describe(host::TypeBuilder<SwayAssist>& t) {
+  t.Field("crane", &SwayAssist::crane)
+      .Field("modeLabel", &SwayAssist::modeLabel)
+      .Message("CycleMode", &SwayAssist::CycleMode);
+}
+
+const char* SwayAssist::ModeText(Mode m) {
+  switch (m) {
+    case Mode::Off: return "Sway assist: off";
+    case Mode::Coach: return "Sway assist: coach";
+    case Mode::Auto: return "Sway assist: auto";
+  }
+  return "";
+}
+
+SwayAssist::Mode SwayAssist::StoredMode() {
+  const int stored = host::Prefs().GetInt(ProgressKeys::kSwayAssist, static_cast<int>(kDefaultMode));
+  if (stored < static_cast<int>(Mode::Off) || stored > static_cast<int>(Mode::Auto)) return kDefaultMode;
+  return static_cast<Mode>(stored);
+}
+
+void SwayAssist::SetMode(Mode m) {
+  mode_ = m;
+  host::Prefs().SetInt(ProgressKeys::kSwayAssist, static_cast<int>(m));
+  ShowMode();
+}
+
+void SwayAssist::CycleMode() { SetMode(static_cast<Mode>((static_cast<int>(mode_) + 1) % 3)); }
+
+void SwayAssist::ShowMode() {
+  if (host::Text* text = modeLabel.get()) text->text = ModeText(mode_);
+}
+
+void SwayAssist::Start() {
+  mode_ = StoredMode();
+  ShowMode();
+  hook_ = host::RT().AddAfterPhysicsStep([this] { Restore(); });
+  // Physics steps run the components in creation order. After the crane, the correction would
+  // reach it a step late and the player's own values would be lost.
+  const std::vector<host::Component*>& all = host::RT().components();
+  const auto me = std::find(all.begin(), all.end(), this);
+  const auto them = std::find(all.begin(), all.end(), static_cast<host::Component*>(crane.get()));
+  afterCrane_ = crane && them < me;
+  if (afterCrane_)
+    host::log::Error("SwayAssist on '{}' comes after the crane in its scene; the assist does nothing", gameObject().name);
+}
+
+void SwayAssist::OnDisable() { Restore(); }
+
+void SwayAssist::OnDestroy() {
+  if (hook_) host::RT().RemoveAfterPhysicsStep(hook_);
+  hook_ = 0;
+}
+
+void SwayAssist::Restore() {
+  if (!restorePending_) return;
+  restorePending_ = false;
+  host::InputState& in = host::RT().input();
+  in.SetAxis(kYaw, playerYaw_);
+  in.SetAxis(kTrolley, playerTrolley_);
+}
+
+void SwayAssist::FixedUpdate() {
+  last_ = {};
+  const CraneController* c = crane.get();
+  if (mode_ != Mode::Auto || !c) return;
+  if (afterCrane_) return;
+
+  host::InputState& in = host::RT().input();
+  const float yaw = in.GetAxis(kYaw), trolley = in.GetAxis(kTrolley);
+  // The player's hands are on the horizontal controls: theirs alone.
+  if (std::fabs(yaw) > c->yawDeadzone || std::fabs(trolley) > c->trolleyDeadzone) return;
+  Swing swing;
+  if (!MeasureSwing(*c, swing)) return;
+  last_ = damper_.Damp(*c, swing);
+  if (last_.yaw == 0.0f && last_.trolley == 0.0f) return;
+  playerYaw_ = yaw;
+  playerTrolley_ = trolley;
+  restorePending_ = true;
+  in.SetAxis(kYaw, std::clamp(yaw + last_.yaw, -1.0f, 1.0f));
+  in.SetAxis(kTrolley, std::clamp(trolley + last_.trolley, -1.0f, 1.0f));
+}
+
+// ---------------------------------------------------------------- SwayGauge
+
+void SwayGauge::Describe(host::TypeBuilder<SwayGauge>& t) {
+  t.Field("crane", &SwayGauge::crane)
+      .Field("assist", &SwayGauge::assist)
+      .Field("dial", &SwayGauge::dial)
+      .Field("dot", &SwayGauge::dot)
+      .Field("label", &SwayGauge::label)
+      .Field("fullScale", &SwayGauge::fullScale)
+      .Field("calmColor", &SwayGauge::calmColor)
+      .Field("swingColor", &SwayGauge::swingColor);
+}
+
+std::string SwayGauge::Format(float metres) { return fmt::format("Sway {:.1f} m", metres); }
+
+void SwayGauge::LateUpdate() {
+  const bool shown = !assist || assist->mode() != SwayAssist::Mode::Off;
+  host::RectTransform* d = dial.get();
+  if (d && d->gameObject().activeSelf() != shown) d->gameObject().SetActive(shown);
+  if (host::Text* text = label.get(); text && text->gameObject().activeSelf() != shown) text->gameObject().SetActive(shown);
+  if (!shown) return;
+
+  Swing swing;
+  if (const CraneController* c = crane.get(); c && MeasureSwing(*c, swing))
+    reading_ = host::Vec2(swing.alongYaw, swing.alongTrolley);
+  const float size = glm::length(reading_);
+  if (host::Text* text = label.get()) text->text = Format(size);
+
+  host::RectTransform* p = dot.get();
+  if (!d || !p) return;
+  // The dot's centre stays inside the rim.
+  const float rim = std::max(0.0f, 0.5f * (std::min(d->rect().width, d->rect().height) - p->rect().width));
+  const float scale = fullScale > 0.0f ? rim / fullScale : 0.0f;
+  host::Vec2 at = reading_ * scale;
+  if (glm::length(at) > rim && glm::length(at) > 0.0f) at *= rim / glm::length(at);
+  p->SetAnchoredPosition(at);
+  if (host::Image* image = p->gameObject().GetComponent<host::Image>()) {
+    const float k = fullScale > 0.0f ? std::clamp(size / (0.5f * fullScale), 0.0f, 1.0f) : 1.0f;
+    image->color = host::Color(calmColor.r + (swingColor.r - calmColor.r) * k, calmColor.g + (swingColor.g - calmColor.g) * k,
+                               calmColor.b + (swingColor.b - calmColor.b) * k, calmColor.a + (swingColor.a - calmColor.a) * k);
+  }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The sway coach of the play screen: a gauge of the hook's swing and an assist that damps it.
+//
+// The player's setting, stored on the device: off (neither), coach (the gauge only, the default)
+// or auto (the gauge, and the assist damps the swing whenever the player's hands are off the
+// horizontal controls).
+//
+// The assist feeds the crane through its own axes. In each physics step, before the crane reads
+// them, it adds its correction to "Yaw" and "Trolley"; after the step it puts back what the player
+// had set, so whatever feeds the axes (keys, sticks, a timeline, a test) always finds its own
+// values. It must therefore come before the crane in the scene. It adds nothing while the player's
+// yaw or trolley input is outside its deadzone (it never fights the player), and the sums stay in
+// the axes' range.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/SwayDamper.h"
+
+class CraneController;
+class Grabber;
+
+class SwayAssist : public host::Component {
+  HOST_COMPONENT(SwayAssist)
+ public:
+  enum class Mode { Off = 0, Coach = 1, Auto = 2 };
+  static constexpr Mode kDefaultMode = Mode::Coach;
+
+  static void Describe(host::TypeBuilder<SwayAssist>& t);
+
+  host::Ref<CraneController> crane;  // scene
+  host::Ref<host::Text> modeLabel;   // scene, optional: shows the mode on the HUD's switch
+
+  Mode mode() const { return mode_; }
+  // Applies and stores the setting.
+  void SetMode(Mode m);
+  // The HUD's switch: off, coach, auto, off, ...
+  void CycleMode();
+  static const char* ModeText(Mode m);
+  // The stored setting; anything unknown reads as the default.
+  static Mode StoredMode();
+
+  // The correction added in the last physics step (0 when none).
+  SwayDamper::Axes lastCorrection() const { return last_; }
+
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Restore();
+  void ShowMode();
+
+  Mode mode_ = kDefaultMode;
+  SwayDamper damper_;
+  SwayDamper::Axes last_;
+  bool restorePending_ = false;
+  float playerYaw_ = 0.0f, playerTrolley_ = 0.0f;
+  int hook_ = 0;
+  bool afterCrane_ = false;
+};
+
+// The gauge: a disc with a dot where the hook hangs, seen from above the trolley: up is the way
+// the trolley runs out ("Trolley" positive), right the way the boom slews on a positive "Yaw". The
+// dot reaches the rim at fullScale metres; the label gives the swing in metres and the dot turns
+// from calmColor to swingColor as it grows. Hidden (with the label) while the setting is off.
+class SwayGauge : public host::Component {
+  HOST_COMPONENT(SwayGauge)
+ public:
+  static void Describe(host::TypeBuilder<SwayGauge>& t);
+
+  host::Ref<CraneController> crane;  // scene
+  host::Ref<SwayAssist> assist;      // scene; without it the gauge always shows
+  host::Ref<host::RectTransform> dial;  // scene: the disc, hidden while the setting is off
+  host::Ref<host::RectTransform> dot;   // scene: a child of the dial
+  host::Ref<host::Text> label;          // scene, optional
+  float fullScale = 2.0f;               // metres of swing at the dial's rim
+  host::Color calmColor{0.45f, 0.85f, 0.45f, 1.0f};
+  host::Color swingColor{0.95f, 0.35f, 0.25f, 1.0f};
+
+  // The swing last shown: across (the "Yaw" way) and along (the "Trolley" way), metres.
+  host::Vec2 reading() const { return reading_; }
+  static std::string Format(float metres);
+
+  void LateUpdate() override;
+
+ private:
+  host::Vec2 reading_{0.0f};
+};

@@ -1,0 +1,241 @@
+// The sway coach in the shipped play scene, driven through the crane's axes as a player drives it:
+// after a trolley run sets the hook swinging, the assist on auto catches the swing while with it
+// off the swing goes on; the assist adds nothing while the player holds a control; the gauge shows
+// the hook's offset from under the trolley along the ways the controls move it; and the HUD's
+// switch cycles the stored setting.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/CraneController.h"
+#include "game/Grabber.h"
+#include "game/ProgressKeys.h"
+#include "game/SwayCoach.h"
+#include "tests/scenarios/PlaySceneFixture.h"
+
+namespace {
+
+using host::Vec3;
+
+Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
+
+class SwayCoachTest : public jibtest::PlaySceneTest {
+ protected:
+  void Start(int storedMode) {
+    Play("Level1", [&] { host::Prefs().SetInt(ProgressKeys::kSwayAssist, storedMode); });
+    crane = rt().FindObjectOfType<CraneController>();
+    assist = rt().FindObjectOfType<SwayAssist>();
+    gauge = rt().FindObjectOfType<SwayGauge>();
+    ASSERT_TRUE(crane && assist && gauge) << "the play scene has the crane, the assist and the gauge";
+    trolley = crane->trolleyRigidbody.get();
+    hook = crane->grabber->hookObjectRigidbody.get();
+    ASSERT_TRUE(trolley && hook);
+  }
+  // The hook's offset from under the trolley, on the ground plane.
+  Vec3 Offset() const { return Flat(hook->transform().position() - trolley->transform().position()); }
+  float Swing() const { return glm::length(Offset()); }
+  float Rope() const { return trolley->transform().position().y - hook->transform().position().y; }
+  // Pays the rope out to the length of the swing a player meets in the first levels, and lets the
+  // hook settle.
+  void LongRope() {
+    rt().input().SetAxis("Pulley", -1.0f);
+    ASSERT_TRUE(TickUntil([&] { return Rope() >= 18.75f; }, 20.0f)) << "the hook comes down";
+    rt().input().SetAxis("Pulley", 0.0f);
+    Tick(5 * 60);
+  }
+  void Hold(const char* axis, float value, float seconds) {
+    rt().input().SetAxis(axis, value);
+    Tick(static_cast<int>(seconds * 60.0f));
+    rt().input().SetAxis(axis, 0.0f);
+  }
+  // The largest swing over the next `seconds` (a swing passes through zero twice a period).
+  float LargestSwing(float seconds) {
+    float largest = 0.0f;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+      Tick();
+      largest = std::max(largest, Swing());
+    }
+    return largest;
+  }
+
+  CraneController* crane = nullptr;
+  SwayAssist* assist = nullptr;
+  SwayGauge* gauge = nullptr;
+  host::Rigidbody* trolley = nullptr;
+  host::Rigidbody* hook = nullptr;
+};
+
+struct RunCase {
+  SwayAssist::Mode mode;
+  bool caught;
+};
+class SwayAfterARunTest : public SwayCoachTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(SwayAfterARunTest, TheAssistCatchesTheSwingAndWithoutItTheSwingGoesOn) {
+  const RunCase c = GetParam();
+  {
+    Start(static_cast<int>(c.mode));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(assist->mode(), c.mode);
+    LongRope();
+    if (HasFatalFailure()) return;
+    ASSERT_LT(LargestSwing(1.0f), 0.1f) << "the hook hangs still before the run";
+
+    // The run: the player's own input, which the assist leaves alone however the hook swings.
+    const Vec3 from = trolley->transform().position();
+    rt().input().SetAxis("Trolley", 1.0f);
+    for (int i = 0; i < 180; ++i) {
+      Tick();
+      EXPECT_EQ(assist->lastCorrection().trolley, 0.0f) << "frame " << i << " of the run";
+      EXPECT_EQ(assist->lastCorrection().yaw, 0.0f) << "frame " << i << " of the run";
+    }
+    rt().input().SetAxis("Trolley", 0.0f);
+    EXPECT_GT(glm::length(trolley->transform().position() - from), 2.0f) << "the run went out along the jib";
+    EXPECT_GT(LargestSwing(5.0f), 1.0f) << "the stop sets the hook swinging";
+
+    // Hands off: the assist takes over, and the player's axes still read what the player set.
+    const float later = [&] {
+      Tick(10 * 60);
+      return LargestSwing(10.0f);
+    }();
+    EXPECT_EQ(rt().input().GetAxis("Trolley"), 0.0f);
+    EXPECT_EQ(rt().input().GetAxis("Yaw"), 0.0f);
+    if (c.caught) {
+      EXPECT_LT(later, 0.2f) << "caught within 15 s of the stop";
+    } else {
+      EXPECT_GT(later, 0.5f) << "still swinging 15 to 25 s after the stop";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SwayAfterARunTest,
+                         ::testing::Values(RunCase{SwayAssist::Mode::Off, false}, RunCase{SwayAssist::Mode::Coach, false},
+                                           RunCase{SwayAssist::Mode::Auto, true}),
+                         [](const ::testing::TestParamInfo<RunCase>& param) {
+                           return std::string(param.param.mode == SwayAssist::Mode::Off     ? "Off"
+                                              : param.param.mode == SwayAssist::Mode::Coach ? "Coach"
+                                                                                           : "Auto");
+                         });
+
+TEST_F(SwayCoachTest, TheGaugeShowsTheHooksOffsetAlongTheWaysTheControlsMoveTheTrolley) {
+  Start(static_cast<int>(SwayAssist::Mode::Coach));
+  if (HasFatalFailure()) return;
+  const host::RectTransform* dot = gauge->dot.get();
+  ASSERT_TRUE(dot && gauge->dial && gauge->label);
+  EXPECT_TRUE(gauge->dial->gameObject().activeInHierarchy());
+
+  // The ways a positive input moves the trolley, taken from its velocity as it moves, and carried
+  // round with the boom from then on.
+  const host::Transform& boom = crane->boomRigidbody->transform();
+  auto way = [&](const char* axis, float input, float seconds) {
+    Hold(axis, input, seconds - 1.0f / 60.0f);
+    rt().input().SetAxis(axis, input);
+    Tick();
+    rt().input().SetAxis(axis, 0.0f);
+    return std::make_pair(glm::normalize(Flat(trolley->velocity())), boom.rotation());
+  };
+  const auto [trolleyVelocity, boomAtRun] = way("Trolley", 1.0f, 3.0f);
+  const auto [yawVelocity, boomAtSlew] = way("Yaw", 0.6f, 2.0f);
+  auto now = [&](const Vec3& v, const host::Quat& then) {
+    return glm::normalize(Flat(boom.rotation() * glm::inverse(then) * v));
+  };
+
+  // The swing set off by the run and the slew, along and across, through half a minute.
+  float widestAcross = 0.0f, widestAlong = 0.0f;
+  for (int i = 0; i < 30; ++i) {
+    Tick(60);
+    const Vec3 offset = Offset();
+    const Vec3 trolleyWay = now(trolleyVelocity, boomAtRun), yawWay = now(yawVelocity, boomAtSlew);
+    SCOPED_TRACE(fmt::format("{} s after the slew: offset ({:.2f}, {:.2f})", i + 1, offset.x, offset.z));
+    const host::Vec2 reading = gauge->reading();
+    EXPECT_NEAR(reading.x, glm::dot(offset, yawWay), 0.05f) << "across";
+    EXPECT_NEAR(reading.y, glm::dot(offset, trolleyWay), 0.05f) << "along";
+    EXPECT_EQ(gauge->label->text, fmt::format("Sway {:.1f} m", glm::length(reading)));
+    // The dot stands off the centre the way the reading points, and reaches the rim at full scale.
+    const host::Vec2 at = dot->anchoredPosition();
+    const float rim = 0.5f * (gauge->dial->rect().width - dot->rect().width);
+    const float size = glm::length(reading);
+    EXPECT_NEAR(glm::length(at), std::min(size / gauge->fullScale, 1.0f) * rim, 0.5f);
+    if (size > 0.1f) {
+      EXPECT_GT(glm::dot(glm::normalize(at), reading / size), 0.999f);
+    }
+    widestAcross = std::max(widestAcross, std::fabs(reading.x));
+    widestAlong = std::max(widestAlong, std::fabs(reading.y));
+  }
+  EXPECT_GT(widestAcross, 0.3f) << "the slew swung the hook across the jib";
+  EXPECT_GT(widestAlong, 0.3f) << "the run swung it along";
+}
+
+// The autopilot damps the swing itself: with the player's assist left on auto it turns the assist
+// off for its play, which then adds nothing, and still wins the level without damage.
+TEST_F(SwayCoachTest, TheAutopilotPlaysWithThePlayersAssistOff) {
+  Start(static_cast<int>(SwayAssist::Mode::Auto));
+  if (HasFatalFailure()) return;
+  Autopilot pilot(rt());
+  bool added = false;
+  const bool ended = TickUntil(
+      [&] {
+        pilot.Step();
+        added = added || assist->lastCorrection().yaw != 0.0f || assist->lastCorrection().trolley != 0.0f;
+        return lc->levelCompleted || lc->loseStarted;
+      },
+      300.0f);
+  ASSERT_TRUE(ended) << "the autopilot finished the level (phase " << Autopilot::PhaseName(pilot.phase()) << ")";
+  EXPECT_TRUE(lc->levelCompleted);
+  EXPECT_EQ(lc->damageDone, 0);
+  EXPECT_FALSE(added) << "the assist added to the autopilot's axes";
+  EXPECT_FALSE(assist->enabled());
+  EXPECT_EQ(SwayAssist::StoredMode(), SwayAssist::Mode::Auto) << "the player's setting is left as it was";
+}
+
+// What is stored is read back at the start; anything unknown is the default, the coach.
+struct StoredCase {
+  int stored;
+  SwayAssist::Mode read;
+  const char* shown;
+};
+class StoredSwaySettingTest : public SwayCoachTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredSwaySettingTest, IsReadBackAtTheStart) {
+  Start(GetParam().stored);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(assist->mode(), GetParam().read);
+  EXPECT_EQ(assist->modeLabel->text, GetParam().shown);
+  EXPECT_EQ(gauge->dial->gameObject().activeInHierarchy(), GetParam().read != SwayAssist::Mode::Off);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredSwaySettingTest,
+                         ::testing::Values(StoredCase{0, SwayAssist::Mode::Off, "Sway assist: off"},
+                                           StoredCase{1, SwayAssist::Mode::Coach, "Sway assist: coach"},
+                                           StoredCase{2, SwayAssist::Mode::Auto, "Sway assist: auto"},
+                                           StoredCase{7, SwayAssist::Mode::Coach, "Sway assist: coach"},
+                                           StoredCase{-1, SwayAssist::Mode::Coach, "Sway assist: coach"}));
+
+TEST_F(SwayCoachTest, TheHudSwitchCyclesTheStoredSettingAndTheGaugeHidesWhileItIsOff) {
+  Start(static_cast<int>(SwayAssist::Mode::Coach));
+  if (HasFatalFailure()) return;
+  const std::vector<std::pair<SwayAssist::Mode, std::string>> cycle = {{SwayAssist::Mode::Auto, "Sway assist: auto"},
+                                                                        {SwayAssist::Mode::Off, "Sway assist: off"},
+                                                                        {SwayAssist::Mode::Coach, "Sway assist: coach"}};
+  for (const auto& [mode, text] : cycle) {
+    ASSERT_TRUE(host::EventSystem::Current().Click("AssistButton"));
+    Tick(2);
+    EXPECT_EQ(assist->mode(), mode);
+    EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::kSwayAssist, -1), static_cast<int>(mode));
+    EXPECT_EQ(assist->modeLabel->text, text);
+    EXPECT_EQ(gauge->dial->gameObject().activeInHierarchy(), mode != SwayAssist::Mode::Off);
+    EXPECT_EQ(gauge->label->gameObject().activeInHierarchy(), mode != SwayAssist::Mode::Off);
+  }
+}
+
+}  // namespace
