@@ -30,6 +30,7 @@ void Object::ApplyActiveChange(bool wasActive) {
 
 Component* Object::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  c->type_ = &c->Type();
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (scene_ && scene_->live())
@@ -45,7 +46,7 @@ Component* Object::AddComponent(const TypeInfo& type) {
 
 Component* Object::GetComponent(const TypeInfo& type) const {
   for (const auto& c : components_)
-    if (c->Type().IsA(type)) return c.get();
+    if (c->typeInfo().IsA(type)) return c.get();
   return nullptr;
 }
 
