@@ -10,16 +10,19 @@ Object::Object(std::string objectName) : name(std::move(objectName)), transform_
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+bool Object::ComputeActiveInHierarchy() const {
+  bool active = true;
+  for (const Transform* t = &transform_; t && active; t = t->parent()) active = t->gameObject().activeSelf_;
+  activeCached_ = active;
+  activeEpoch_ = hierarchyEpoch_;
+  return active;
 }
 
 void Object::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  HierarchyChanged();
   ApplyActiveChange(was);
 }
 

@@ -2,6 +2,7 @@
 // Object: a named node of a scene with a tag, a layer, an active flag, a transform and components.
 // Scenes own their objects; everyone else holds a Ref<Object>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,13 @@ class Object : public Trackable {
   // Active flags: activeSelf is this object's own switch; activeInHierarchy also needs every
   // ancestor active. Changing it runs OnEnable/OnDisable on the affected components.
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Asked of every component in every phase of every frame: the walk up is remembered until the
+  // next change of any active flag or parent anywhere.
+  bool activeInHierarchy() const {
+    return activeEpoch_ == hierarchyEpoch_ ? activeCached_ : ComputeActiveInHierarchy();
+  }
+  // Forgets every remembered activeInHierarchy (an active flag or a parent changed).
+  static void HierarchyChanged() { ++hierarchyEpoch_; }
   void SetActive(bool active);
 
   // The scene the object lives in; none for a template held by the resources.
@@ -76,8 +83,13 @@ class Object : public Trackable {
   void ApplyActiveChange(bool wasActive);
   Component* Attach(std::unique_ptr<Component> c);
 
+  bool ComputeActiveInHierarchy() const;
+
   Transform transform_;
   bool activeSelf_ = true;
+  mutable bool activeCached_ = false;
+  mutable std::uint64_t activeEpoch_ = 0;
+  static inline std::uint64_t hierarchyEpoch_ = 1;
   bool pendingDestroy_ = false;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

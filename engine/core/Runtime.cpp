@@ -335,6 +335,7 @@ Object* Runtime::CloneTree(const Object& original, Scene& target, Transform* par
       dst->transform_.parent_ = &dstParent->transform_;
       dstParent->transform_.children_.push_back(&dst->transform_);
     }
+    Object::HierarchyChanged();
     dst->transform_.localPosition_ = src.transform_.localPosition_;
     dst->transform_.localRotation_ = src.transform_.localRotation_;
     dst->transform_.localScale_ = src.transform_.localScale_;
