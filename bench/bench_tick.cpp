@@ -9,7 +9,7 @@
 //    run each, for several rounds.
 // 2. Resting loads. The same scene on Level1, idle, with N extra barrels set down on the ground
 //    at rest; the cost a step added per resting barrel, through the runtime and in Bullet's
-//    own step, from the difference between N = 0 and N = 40 run in turns (goal: the runtime's
+//    own step, from the difference between N = 0 and N = 150 run in turns (goal: the runtime's
 //    added cost at most 3 × Bullet's own per resting body).
 //
 //   build/bench/bench_tick [--content DIR] [--rounds N]
@@ -99,8 +99,8 @@ Sample RunLevel(const std::string& level, bool autopilot, int extraLoads, int wa
         host::Object* barrel = host::Resources::LoadTemplate("Prefabs/Barrel");
         if (!barrel) return s;
         for (int i = 0; i < extraLoads; ++i)
-          rt.Instantiate(*barrel, host::Vec3(-50.0f + 2.0f * static_cast<float>(i % 15), 0.6f,
-                                             -50.0f + 2.0f * static_cast<float>(i / 15)),
+          rt.Instantiate(*barrel, host::Vec3(-52.0f + 2.0f * static_cast<float>(i % 15), 0.6f,
+                                             -52.0f + 2.0f * static_cast<float>(i / 15)),
                          host::kIdentityQuat);
       }
       for (int i = 0; i < warmFrames; ++i) frame();
@@ -149,7 +149,7 @@ void BM_TickAgainstBulletPerLevel(benchmark::State& state) {
 BENCHMARK(BM_TickAgainstBulletPerLevel)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_RestingLoads(benchmark::State& state) {
-  constexpr int kLoads = 40;
+  constexpr int kLoads = 150;
   std::vector<double> runtimePerLoad, bulletPerLoad, ratio;
   for (auto _ : state) {
     for (int round = 0; round < gRounds; ++round) {
