@@ -1,7 +1,8 @@
 // Level loading: the largest level template of the shipped content (by file size) built from its
-// file with its nested templates, against nlohmann::json::parse of its text alone; and the whole
-// play scene loaded with that level, as the game loads it when a level starts. The figure kept
-// is the ratio of the template build to the parse, measured in one run.
+// files (the level and every template it nests, each read once), against nlohmann::json::parse of
+// the text of those same files; and the whole play scene loaded with that level, as the game
+// loads it when a level starts. The figure kept is the ratio of the template build to parsing
+// all the files it reads, measured in one run with the two interleaved (goal: at most 2).
 //
 //   build/bench/bench_levels [--content DIR]
 #include <benchmark/benchmark.h>
@@ -13,9 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Runtime.h"
@@ -31,7 +35,10 @@ namespace fs = std::filesystem;
 fs::path gContent = JIB_CONTENT_DIR_DEFAULT;
 std::string gLevel;  // the largest level's name
 std::string gText;   // its file's text
-double gBuildSeconds = 0, gParseSeconds = 0, gSceneSeconds = 0;
+// The text of every file its build reads: the level, then each nested template once.
+std::vector<std::string> gTexts;
+std::size_t gBytes = 0;
+double gSceneSeconds = 0;
 
 bool FindLargestLevel() {
   std::uintmax_t largest = 0;
@@ -49,13 +56,55 @@ bool FindLargestLevel() {
   return true;
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every text of a document that names a JSON file of the content (nested templates, template
+// references of fields, sprite sheets), wherever it stands.
+void NamedFiles(const nlohmann::json& doc, std::vector<std::string>& out) {
+  if (doc.is_string()) {
+    const std::string& s = doc.get_ref<const std::string&>();
+    std::error_code ec;
+    if (!s.empty() && s.size() < 200 && fs::is_regular_file(gContent / (s + ".json"), ec)) out.push_back(s);
+  } else if (doc.is_object()) {
+    for (const auto& [key, value] : doc.items()) NamedFiles(value, out);
+  } else if (doc.is_array()) {
+    for (const auto& value : doc) NamedFiles(value, out);
+  }
+}
+
+// The level's file and the JSON files it names, transitively, each once: what a build from the
+// files reads.
+void CollectFilesRead() {
+  std::set<std::string> seen{"Levels/" + gLevel};
+  std::vector<std::string> pending{"Levels/" + gLevel};
+  while (!pending.empty()) {
+    const std::string path = pending.back();
+    pending.pop_back();
+    std::string text = ReadText(gContent / (path + ".json"));
+    std::vector<std::string> named;
+    NamedFiles(nlohmann::json::parse(text), named);
+    gBytes += text.size();
+    gTexts.push_back(std::move(text));
+    for (std::string& n : named)
+      if (seen.insert(n).second) pending.push_back(std::move(n));
+  }
+}
+
 double Mean(double total, const benchmark::State& state) {
   return state.iterations() ? total / static_cast<double>(state.iterations()) : 0.0;
 }
 
-void BM_LevelTemplateBuild(benchmark::State& state) {
+// One iteration: the level built from its files, then the same files parsed, so the two share
+// whatever the machine is doing at the time.
+std::vector<double> gBuilds, gParses;
+
+void BM_LevelBuildAgainstParsingItsFiles(benchmark::State& state) {
   host::Runtime rt;
-  double total = 0;
   for (auto _ : state) {
     // Nested templates are cached per runtime; each build starts from the files, as the first
     // load of a level does.
@@ -66,33 +115,26 @@ void BM_LevelTemplateBuild(benchmark::State& state) {
     std::vector<host::ContentError> errors;
     const auto t0 = std::chrono::steady_clock::now();
     host::Object* root = host::BuildTemplate("Levels/" + gLevel, rt.assetScene(), errors);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = std::chrono::steady_clock::now();
     if (!root) {
       state.SkipWithError(errors.empty() ? "load failed" : errors.front().ToString().c_str());
       break;
     }
+    for (const std::string& text : gTexts) {
+      nlohmann::json doc = nlohmann::json::parse(text);
+      benchmark::DoNotOptimize(doc);
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    gBuilds.push_back(std::chrono::duration<double>(t1 - t0).count());
+    gParses.push_back(std::chrono::duration<double>(t2 - t1).count());
     state.PauseTiming();
     host::DiscardTrees({root});
     state.ResumeTiming();
   }
-  gBuildSeconds = Mean(total, state);
-  state.counters["bytes"] = static_cast<double>(gText.size());
+  state.counters["bytes"] = static_cast<double>(gBytes);
+  state.counters["files"] = static_cast<double>(gTexts.size());
 }
-BENCHMARK(BM_LevelTemplateBuild)->Unit(benchmark::kMillisecond);
-
-void BM_LevelJsonParseAlone(benchmark::State& state) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    {
-      nlohmann::json doc = nlohmann::json::parse(gText);
-      benchmark::DoNotOptimize(doc);
-    }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  gParseSeconds = Mean(total, state);
-}
-BENCHMARK(BM_LevelJsonParseAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBuildAgainstParsingItsFiles)->Unit(benchmark::kMillisecond);
 
 // The play scene with the level, through its first frame (the level controller loads the level
 // in its Start): what a player waits for between the fade and the first frame of play.
@@ -142,13 +184,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no level templates under %s/Levels\n", gContent.c_str());
     return 1;
   }
+  CollectFilesRead();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gBuildSeconds > 0 && gParseSeconds > 0)
-    std::printf("largest level %s (%zu bytes): template build %.3f ms; json::parse alone %.3f ms; ratio %.2f; "
+  if (!gBuilds.empty()) {
+    const jibbench::Spread build = jibbench::SpreadOf(gBuilds), parse = jibbench::SpreadOf(gParses);
+    std::printf("largest level %s: template build min %.3f median %.3f ms; json::parse of the %zu files it reads "
+                "(%zu bytes) min %.3f median %.3f ms; ratio of mins %.2f, of medians %.2f (goal <= 2); "
                 "play scene with it through its first frame %.3f ms\n",
-                gLevel.c_str(), gText.size(), gBuildSeconds * 1e3, gParseSeconds * 1e3, gBuildSeconds / gParseSeconds,
-                gSceneSeconds * 1e3);
+                gLevel.c_str(), build.min * 1e3, build.median * 1e3, gTexts.size(), gBytes, parse.min * 1e3,
+                parse.median * 1e3, build.min / parse.min, build.median / parse.median, gSceneSeconds * 1e3);
+  }
   ResetGameState();
   return 0;
 }

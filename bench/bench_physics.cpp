@@ -22,6 +22,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/CableConstraint.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -103,23 +104,13 @@ void BuildRuntimeScene(host::Runtime& rt, int n) {
 // ---------------------------------------------------------------- Bullet alone
 
 // The world settings PhysicsWorld uses, so only the layer on top differs.
-struct BulletScene {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletScene : host::BulletWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-  BulletScene() {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-    world.getSolverInfo().m_splitImpulse = 1;
-    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
-    world.setForceUpdateAllAabbs(false);
+  BulletScene() : host::BulletWorld(btVector3(0, -9.81f, 0)) {
   }
   ~BulletScene() {
     for (auto& j : joints) world.removeConstraint(j.get());
@@ -170,7 +161,7 @@ void BuildBulletScene(BulletScene& s, int n) {
                                                          btVector3(top.x, top.y, top.z));
     cable->SetRange(0, 5.0f, 0.025f);
     cable->SetSpring(50000.0f, 0.0f);
-    cable->setOverrideNumSolverIterations(host::SpringJoint::kSolverIterations);
+    host::TuneSolverIterations({}, {cable.get()});  // as the runtime does for a cable holding no weld
     s.joints.push_back(std::move(cable));
     s.world.addConstraint(s.joints.back().get(), false);
   }

@@ -34,6 +34,7 @@
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/CableConstraint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SpringJoint.h"
@@ -141,12 +142,7 @@ const Load kStatics[] = {
     {{-6, 1.3f, -20}, {2.4f, 2.6f, 6}, 20, 0},  // container
 };
 
-struct BulletSandbox {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletSandbox : host::BulletWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -157,12 +153,7 @@ struct BulletSandbox {
   host::CableConstraint* cable = nullptr;
   btTransform boomPrincipal;
 
-  BulletSandbox() {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-    world.getSolverInfo().m_splitImpulse = 1;
-    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
-    world.setForceUpdateAllAabbs(false);
+  BulletSandbox() : host::BulletWorld(btVector3(0, -9.81f, 0)) {
     Build();
   }
   ~BulletSandbox() {
@@ -200,9 +191,9 @@ struct BulletSandbox {
   host::CableConstraint* Cable(btRigidBody& a, btRigidBody& b, const btVector3& inA, const btVector3& inB, float min,
                                float max, float tolerance, float spring) {
     auto c = std::make_unique<host::CableConstraint>(a, b, inA, inB);
-    c->setOverrideNumSolverIterations(host::SpringJoint::kSolverIterations);
     c->SetRange(min, max, tolerance);
     c->SetSpring(spring, 0);
+    host::TuneSolverIterations({}, {c.get()});  // as the runtime does for a cable holding no weld
     joints.push_back(std::move(c));
     world.addConstraint(joints.back().get(), true);
     return static_cast<host::CableConstraint*>(joints.back().get());

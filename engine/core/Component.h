@@ -22,6 +22,8 @@ class Component : public Trackable {
   ~Component() override;
 
   virtual const TypeInfo& Type() const = 0;
+  // Type(), read once when the component is attached: lookups by type ask it of every component.
+  const TypeInfo& typeInfo() const { return type_ ? *type_ : Type(); }
 
   Object& gameObject() const { return *object_; }
   Transform& transform() const;
@@ -61,6 +63,7 @@ class Component : public Trackable {
   friend class Object;
   friend class Runtime;
   Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -75,6 +78,7 @@ class Component : public Trackable {
 // Use inside the class body; define the table with HOST_DEFINE_TYPE in the .cpp.
 #define HOST_COMPONENT(T)                                       \
  public:                                                        \
+  using HostSelf = T;                                           \
   static const ::host::TypeInfo& StaticType();                  \
   const ::host::TypeInfo& Type() const override { return StaticType(); }
 

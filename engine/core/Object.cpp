@@ -10,16 +10,19 @@ Object::Object(std::string objectName) : name(std::move(objectName)), transform_
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+bool Object::ComputeActiveInHierarchy() const {
+  bool active = true;
+  for (const Transform* t = &transform_; t && active; t = t->parent()) active = t->gameObject().activeSelf_;
+  activeCached_ = active;
+  activeEpoch_ = hierarchyEpoch_;
+  return active;
 }
 
 void Object::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  HierarchyChanged();
   ApplyActiveChange(was);
 }
 
@@ -30,6 +33,7 @@ void Object::ApplyActiveChange(bool wasActive) {
 
 Component* Object::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  c->type_ = &c->Type();
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (scene_ && scene_->live())
@@ -45,7 +49,7 @@ Component* Object::AddComponent(const TypeInfo& type) {
 
 Component* Object::GetComponent(const TypeInfo& type) const {
   for (const auto& c : components_)
-    if (c->Type().IsA(type)) return c.get();
+    if (c->typeInfo().IsA(type)) return c.get();
   return nullptr;
 }
 

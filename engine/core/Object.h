@@ -2,9 +2,11 @@
 // Object: a named node of a scene with a tag, a layer, an active flag, a transform and components.
 // Scenes own their objects; everyone else holds a Ref<Object>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -33,7 +35,13 @@ class Object : public Trackable {
   // Active flags: activeSelf is this object's own switch; activeInHierarchy also needs every
   // ancestor active. Changing it runs OnEnable/OnDisable on the affected components.
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Asked of every component in every phase of every frame: the walk up is remembered until the
+  // next change of any active flag or parent anywhere.
+  bool activeInHierarchy() const {
+    return activeEpoch_ == hierarchyEpoch_ ? activeCached_ : ComputeActiveInHierarchy();
+  }
+  // Forgets every remembered activeInHierarchy (an active flag or a parent changed).
+  static void HierarchyChanged() { ++hierarchyEpoch_; }
   void SetActive(bool active);
 
   // The scene the object lives in; none for a template held by the resources.
@@ -75,8 +83,13 @@ class Object : public Trackable {
   void ApplyActiveChange(bool wasActive);
   Component* Attach(std::unique_ptr<Component> c);
 
+  bool ComputeActiveInHierarchy() const;
+
   Transform transform_;
   bool activeSelf_ = true;
+  mutable bool activeCached_ = false;
+  mutable std::uint64_t activeEpoch_ = 0;
+  static inline std::uint64_t hierarchyEpoch_ = 1;
   bool pendingDestroy_ = false;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
@@ -85,8 +98,35 @@ class Object : public Trackable {
 }  // namespace host
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeInfo.h"
 
 namespace host {
+
+// Matches components against T by the runtime's type records where T declares its own
+// (HOST_COMPONENT): one comparison per component instead of a dynamic_cast. Other types (interfaces
+// and the like) fall back to the C++ type system.
+template <class T>
+concept DeclaresOwnType = requires { typename T::HostSelf; } &&
+                          std::is_same_v<typename T::HostSelf, std::remove_const_t<T>>;
+
+template <class T>
+class ComponentMatch {
+  static constexpr bool kAny = std::is_same_v<std::remove_const_t<T>, Component>;
+  static constexpr bool kOwnType = DeclaresOwnType<T>;
+
+ public:
+  ComponentMatch() {
+    if constexpr (kOwnType) type_ = &T::StaticType();
+  }
+  T* operator()(Component* c) const {
+    if constexpr (kAny) return c;
+    else if constexpr (kOwnType) return c->typeInfo().IsA(*type_) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+  }
+
+ private:
+  const TypeInfo* type_ = nullptr;
+};
 
 template <class T>
 T* Object::AddComponent() {
@@ -95,16 +135,18 @@ T* Object::AddComponent() {
 
 template <class T>
 T* Object::GetComponent() const {
+  const ComponentMatch<T> match;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = match(c.get())) return t;
   return nullptr;
 }
 
 template <class T>
 std::vector<T*> Object::GetComponents() const {
   std::vector<T*> out;
+  const ComponentMatch<T> match;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = match(c.get())) out.push_back(t);
   return out;
 }
 
@@ -131,8 +173,10 @@ std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
 
 template <class T>
 T* Object::GetComponentInParent() const {
+  const ComponentMatch<T> match;
   for (const Transform* t = &transform_; t; t = t->parent())
-    if (T* c = t->gameObject().GetComponent<T>()) return c;
+    for (const auto& c : t->gameObject().components_)
+      if (T* found = match(c.get())) return found;
   return nullptr;
 }
 

@@ -8,6 +8,11 @@
 
 namespace host {
 
+namespace {
+// isActiveAndEnabled, inline for the loops that ask it of every component in every phase.
+bool Live(const Component& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
+}  // namespace
+
 struct RunningRoutine {
   std::uint64_t id = 0;
   Ref<Component> owner;
@@ -84,7 +89,7 @@ void Runtime::Tick(float realDt) {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
     c->Update();
   }
 
@@ -93,7 +98,7 @@ void Runtime::Tick(float realDt) {
   const std::size_t m = components_.size();
   for (std::size_t i = 0; i < m; ++i) {
     Component* c = components_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
     c->LateUpdate();
   }
 
@@ -121,7 +126,7 @@ void Runtime::RunPhysicsStep() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
     c->FixedUpdate();
   }
   ResumeRoutines(true);
@@ -335,6 +340,7 @@ Object* Runtime::CloneTree(const Object& original, Scene& target, Transform* par
       dst->transform_.parent_ = &dstParent->transform_;
       dstParent->transform_.children_.push_back(&dst->transform_);
     }
+    Object::HierarchyChanged();
     dst->transform_.localPosition_ = src.transform_.localPosition_;
     dst->transform_.localRotation_ = src.transform_.localRotation_;
     dst->transform_.localScale_ = src.transform_.localScale_;

@@ -207,18 +207,24 @@ T* Runtime::FindService() const {
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType() const {
   std::vector<T*> out;
+  const ComponentMatch<T> match;
   for (const Scene* s : {active_.get(), kept_.get()})
     for (const auto& o : s->objects())
       if (o->activeInHierarchy() && !o->pendingDestroy())
         for (const auto& c : o->components())
-          if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) out.push_back(t);
+          if (T* t = match(c.get()); t && c->enabled()) out.push_back(t);
   return out;
 }
 
 template <class T>
 T* Runtime::FindObjectOfType() const {
-  auto all = FindObjectsOfType<T>();
-  return all.empty() ? nullptr : all.front();
+  const ComponentMatch<T> match;
+  for (const Scene* s : {active_.get(), kept_.get()})
+    for (const auto& o : s->objects())
+      if (o->activeInHierarchy() && !o->pendingDestroy())
+        for (const auto& c : o->components())
+          if (T* t = match(c.get()); t && c->enabled()) return t;
+  return nullptr;
 }
 
 // Convenience for components: the current runtime.

@@ -61,6 +61,7 @@ void Transform::DetachFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  Object::HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -74,6 +75,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(this);
+    Object::HierarchyChanged();
     Scene* target = newParent->gameObject().scene();
     if (target && target != object_->scene()) {
       Scene* from = object_->scene();

@@ -27,12 +27,6 @@ const TypeInfo::Message* TypeInfo::FindMessage(std::string_view message) const {
   return it == messages_.end() ? nullptr : &it->second;
 }
 
-bool TypeInfo::IsA(const TypeInfo& t) const {
-  for (const TypeInfo* x = this; x; x = x->base_)
-    if (x == &t) return true;
-  return false;
-}
-
 const TypeInfo* TypeInfo::Find(std::string_view name) {
   auto& r = Registry();
   auto it = r.find(name);

@@ -102,8 +102,11 @@ class TypeInfo {
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const FieldInfo* FindField(std::string_view fieldName) const;
   const Message* FindMessage(std::string_view message) const;
-  // True when this type is t or derives from it.
-  bool IsA(const TypeInfo& t) const;
+  // True when this type is t or derives from it: one comparison against the precomputed line of
+  // bases, since component lookups by type ask this for every component they pass.
+  bool IsA(const TypeInfo& t) const {
+    return t.depth_ < lineage_.size() && lineage_[t.depth_] == &t;
+  }
 
   template <class T>
   static const TypeInfo& Build(std::string name);
@@ -112,12 +115,18 @@ class TypeInfo {
   static const TypeInfo* Find(std::string_view name);
   static void Register(const TypeInfo& info);
   static std::vector<const TypeInfo*> All();
+  // What the C++ type system says about c, for checking that every Describe names its base.
+  bool IsInstance(const Component& c) const { return isInstance_(c); }
 
  private:
   template <class T>
   friend class TypeBuilder;
   std::string name_;
   const TypeInfo* base_ = nullptr;
+  // The root type first, this type last; depth_ is this type's index in it.
+  std::vector<const TypeInfo*> lineage_;
+  std::size_t depth_ = 0;
+  bool (*isInstance_)(const Component&) = nullptr;
   std::function<std::unique_ptr<Component>()> create_;
   std::vector<FieldInfo> fields_;
   std::unordered_map<std::string, Message> messages_;
@@ -212,8 +221,12 @@ class TypeBuilder {
   // Inherit the fields and messages of a base component type.
   template <class B>
   TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>() names a C++ base of the type");
     const TypeInfo& b = B::StaticType();
     info_.base_ = &b;
+    info_.lineage_ = b.lineage_;
+    info_.lineage_.push_back(&info_);
+    info_.depth_ = b.lineage_.size();
     info_.fields_.insert(info_.fields_.begin(), b.fields_.begin(), b.fields_.end());
     for (const auto& [k, v] : b.messages_) info_.messages_.emplace(k, v);
     return *this;
@@ -258,6 +271,8 @@ template <class T>
 const TypeInfo& TypeInfo::Build(std::string name) {
   auto* info = new TypeInfo();  // lives for the process, like the type itself
   info->name_ = std::move(name);
+  info->lineage_ = {info};
+  info->isInstance_ = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   if constexpr (!std::is_abstract_v<T>) info->create_ = [] { return std::unique_ptr<Component>(new T()); };
   if constexpr (HasDescribe<T>::value) {
     TypeBuilder<T> b(*info);

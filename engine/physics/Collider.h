@@ -88,6 +88,7 @@ class Collider : public Component {
   std::shared_ptr<btCollisionShape> standaloneShape_;  // the shape it was made with, kept alive
   bool standaloneInWorld_ = false;
   bool standaloneDirty_ = true;
+  std::uint64_t standaloneMadeAtStep_ = 0;  // the world's step count when the object was made
 };
 
 }  // namespace host

@@ -255,12 +255,11 @@ void ContactTracker::DeliverSide(Collider& self, Collider& other, bool trigger, 
 
 bool ContactTracker::PhysicsType(const Component& c) {
   // The physics components themselves answer none of the callbacks.
-  static const TypeInfo* const collider = &Collider::StaticType();
-  static const TypeInfo* const body = &Rigidbody::StaticType();
-  static const TypeInfo* const joint = &Joint::StaticType();
-  for (const TypeInfo* t = &c.Type(); t; t = t->base())
-    if (t == collider || t == body || t == joint) return true;
-  return false;
+  static const TypeInfo& collider = Collider::StaticType();
+  static const TypeInfo& body = Rigidbody::StaticType();
+  static const TypeInfo& joint = Joint::StaticType();
+  const TypeInfo& t = c.typeInfo();
+  return t.IsA(collider) || t.IsA(body) || t.IsA(joint);
 }
 
 bool ContactTracker::Listens(const Object& o) {

@@ -11,10 +11,9 @@ class FixedJoint final : public Joint {
  public:
   static void Describe(TypeBuilder<FixedJoint>& t);
 
-  // A weld often carries a heavy load on a light body (a 200 kg load on a 1 kg hook): with
-  // Bullet's plain 10 iterations such a pair sags apart by decimetres. These iterations (for the
-  // weld's rows, in its island only) and a stiff error correction keep it within a centimetre.
-  static constexpr int kSolverIterations = 200;
+  // A weld often carries a heavy load on a light body: with Bullet's plain 10 iterations such a
+  // pair sags apart by decimetres. Iterations by the bodies' mass ratio (WeldSolverIterations in
+  // BulletWorld.h) and a stiff error correction keep it within a centimetre.
   static constexpr float kErrorReduction = 0.8f;  // Bullet's default is 0.2
 
  protected:

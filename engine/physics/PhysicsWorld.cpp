@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/HingeJoint.h"
@@ -76,30 +77,18 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-struct BulletParts {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BulletParts : BulletWorld {
+  using BulletWorld::BulletWorld;
   PairFilter filter;
 };
 
 // ---------------------------------------------------------------- the world
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
-    : runtime_(runtime), bullet_(std::make_unique<BulletParts>()), contacts_(std::make_unique<ContactTracker>()) {
+    : runtime_(runtime), bullet_(std::make_unique<BulletParts>(btVector3(0, 0, 0))),
+      contacts_(std::make_unique<ContactTracker>()) {
   btDiscreteDynamicsWorld& w = bullet_->world;
   w.setGravity(bt::ToBt(gravity_));
-  w.getDispatchInfo().m_deterministicOverlappingPairs = true;
-  // Every penetration is resolved by split impulses: contact impulses then carry exactly the
-  // velocity change (an impact reports m·v, a resting box m·g·dt) and nothing bounces off a
-  // deep contact.
-  btContactSolverInfo& solver = w.getSolverInfo();
-  solver.m_splitImpulse = 1;
-  solver.m_splitImpulsePenetrationThreshold = 0;
-  // Static objects' bounds are refreshed when we move them, not every step.
-  w.setForceUpdateAllAabbs(false);
   w.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
   gMatrix = &matrix_;
   gCompoundChildShapePairCallback = &ChildLayersCollide;
@@ -434,6 +423,13 @@ void PhysicsWorld::SyncBodies(float dt) {
   }
 }
 
+namespace {
+// A collider riding on a body sleeps with it: Bullet then skips its pairs with other sleepers.
+int RidingState(const Rigidbody* owner) {
+  return owner && owner->IsSleeping() ? ISLAND_SLEEPING : ACTIVE_TAG;
+}
+}  // namespace
+
 void PhysicsWorld::SyncStandalone(Collider& c) {
   const bool needed = c.appliedTrigger_ || !c.owner_;
   if (!needed) {
@@ -465,16 +461,18 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
     int flags = 0;
     if (c.appliedTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (c.owner_) {
-      // Rides on its body: placed every step, never integrated.
+      // Rides on its body: placed every step, never integrated; awake while the body is.
       flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-      o.forceActivationState(DISABLE_DEACTIVATION);
+      o.forceActivationState(RidingState(owner));
     } else {
       // Static. Solids sleep, so Bullet skips them against sleeping bodies; a volume stays awake
-      // to notice a resting body it was switched on around. (The pair filter already keeps
-      // static-static pairs out.)
+      // for its first step to notice a resting body it was switched on around, then sleeps too:
+      // a body at rest in it keeps its contact without Bullet testing the pair every step.
+      // (The pair filter already keeps static-static pairs out.)
       flags |= btCollisionObject::CF_STATIC_OBJECT;
       o.forceActivationState(c.appliedTrigger_ ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
+    c.standaloneMadeAtStep_ = stepCount_;
     o.setCollisionFlags(flags);
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
@@ -484,12 +482,27 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
     c.standaloneDirty_ = false;
     return;
   }
-  if (c.owner_) c.standalone_->setWorldTransform(pose);
+  btCollisionObject& o = *c.standalone_;
+  if (c.owner_) {
+    const int state = RidingState(owner);
+    if (o.getActivationState() != state) o.forceActivationState(state);
+    o.setWorldTransform(pose);
+  } else if (o.getActivationState() == ACTIVE_TAG && stepCount_ > c.standaloneMadeAtStep_) {
+    o.forceActivationState(ISLAND_SLEEPING);
+  }
 }
 
 void PhysicsWorld::SyncJoints(float dt) {
-  for (Joint* j : joints_)
+  weldsScratch_.clear();
+  cablesScratch_.clear();
+  for (Joint* j : joints_) {
     if (!j->broken_) j->Build(*this, dt);
+    if (btTypedConstraint* c = j->constraint_.get()) {
+      if (j->typeInfo().IsA(FixedJoint::StaticType())) weldsScratch_.push_back(c);
+      else if (j->typeInfo().IsA(SpringJoint::StaticType())) cablesScratch_.push_back(c);
+    }
+  }
+  TuneSolverIterations(weldsScratch_, cablesScratch_);
 }
 
 // ---------------------------------------------------------------- the step

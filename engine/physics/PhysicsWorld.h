@@ -64,6 +64,7 @@
 #include "engine/physics/CollisionMatrix.h"
 
 class btDiscreteDynamicsWorld;
+class btTypedConstraint;
 
 namespace host {
 
@@ -169,6 +170,7 @@ class PhysicsWorld final : public PhysicsHook {
   bool writeOrderDirty_ = true;
   std::vector<Ref<Joint>> broken_;      // broke in this step; delivered after it
   std::vector<Collider*> solidsScratch_;
+  std::vector<btTypedConstraint*> weldsScratch_, cablesScratch_;  // the joints' constraints of this step
 };
 
 // Registers the physics component types and their value types for content. Idempotent.

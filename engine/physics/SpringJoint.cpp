@@ -19,7 +19,6 @@ void SpringJoint::Describe(TypeBuilder<SpringJoint>& t) {
 std::unique_ptr<btTypedConstraint> SpringJoint::CreateConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                                                  const btTransform& frameB) {
   auto cable = std::make_unique<CableConstraint>(a, b, frameA.getOrigin(), frameB.getOrigin());
-  cable->setOverrideNumSolverIterations(kSolverIterations);
   cable->SetRange(minDistance, maxDistance, tolerance);
   cable->SetSpring(spring, damper);
   return cable;

@@ -27,9 +27,8 @@ class SpringJoint final : public Joint {
   float maxDistance = 0.0f;
   float tolerance = 0.025f;
 
-  // Solver iterations of the cable's row: a hook often carries a load two hundred times its own
-  // mass, welded to it; the same as FixedJoint's, so the two converge together.
-  static constexpr int kSolverIterations = 200;
+  // Solver iterations of the cable's row: the world's, or while a load is welded to the hook
+  // those of the weld, so the two converge together (TuneSolverIterations in BulletWorld.h).
 
   // Distance between the two anchors in the world now (0 before the joint is made).
   float currentDistance() const;

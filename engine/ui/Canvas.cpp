@@ -108,10 +108,16 @@ void LayoutTree(Object& o) {
   for (Transform* child : o.transform().children()) LayoutTree(child->gameObject());
 }
 
-void SyncTree(Object& o) {
+// parent: the rectangle of o's parent (zero-size when the parent has none). The root canvas was
+// refreshed just before and canvases below it drive nothing, so none needs a refresh here.
+void SyncTree(Object& o, const Rect& parent) {
   if (!o.activeSelf()) return;
-  if (const auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
-  for (Transform* child : o.transform().children()) SyncTree(child->gameObject());
+  Rect own;
+  if (const auto* rt = o.GetComponent<RectTransform>()) {
+    rt->SyncIn(parent);
+    own = rt->RectIn(parent);
+  }
+  for (Transform* child : o.transform().children()) SyncTree(child->gameObject(), own);
 }
 
 }  // namespace
@@ -121,7 +127,8 @@ void Canvas::UpdateLayout() {
   RectTransform::Ensure(gameObject());
   Refresh();
   LayoutTree(gameObject());
-  SyncTree(gameObject());
+  const RectTransform* rt = rectTransform();
+  SyncTree(gameObject(), rt ? rt->parentRect() : Rect());
 }
 
 void Canvas::LateUpdate() { UpdateLayout(); }
@@ -150,18 +157,21 @@ struct WalkState {
 
 void CollectTree(Object& o, WalkState state, int sortingOrder, std::vector<UiDrawItem>& out) {
   if (!o.activeSelf()) return;
+  static const ComponentMatch<CanvasGroup> isGroup;
+  static const ComponentMatch<RectMask2D> isMask;
+  static const ComponentMatch<Graphic> isGraphic;
   for (const auto& c : o.components()) {
     if (!c->enabled()) continue;
-    if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+    if (const auto* g = isGroup(c.get())) {
       g->ApplyTo(state.groups);
-    } else if (const auto* m = dynamic_cast<const RectMask2D*>(c.get())) {
+    } else if (const auto* m = isMask(c.get())) {
       const Rect r = m->screenRect();
       state.clip = state.clipped ? state.clip.Intersect(r) : r;
       state.clipped = true;
     }
   }
   for (const auto& c : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+    if (auto* g = isGraphic(c.get()); g && g->enabled())
       out.push_back(UiDrawItem{g, state.groups.alpha, state.groups.blocksRaycasts, state.groups.interactable,
                                state.clipped, state.clip, sortingOrder});
   for (Transform* child : o.transform().children()) CollectTree(child->gameObject(), state, sortingOrder, out);

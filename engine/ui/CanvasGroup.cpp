@@ -27,9 +27,10 @@ CanvasGroup::Combined CanvasGroup::Combine(const Object& o) {
   // whose group ignores its parents.
   Combined result;
   bool stop = false;
+  const ComponentMatch<CanvasGroup> isGroup;
   for (const Transform* t = &o.transform(); t && !stop; t = t->parent()) {
     for (const auto& c : t->gameObject().components()) {
-      const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      const auto* g = isGroup(c.get());
       if (!g || !g->enabled()) continue;
       result.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       result.interactable = result.interactable && g->interactable;

@@ -33,13 +33,17 @@ Rect RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
   if (Canvas* c = gameObject().GetComponent<Canvas>()) c->Refresh();
-  const Vec2 parentSize = parentRect().size();
-  const Vec2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
+  return RectIn(parentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
+  const Vec2 size = (anchorMax_ - anchorMin_) * parent.size() + sizeDelta_;
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }
 
-Vec2 RectTransform::AnchorReference() const {
-  const Rect pr = parentRect();
+Vec2 RectTransform::AnchorReference() const { return AnchorReferenceIn(parentRect()); }
+
+Vec2 RectTransform::AnchorReferenceIn(const Rect& pr) const {
   const Vec2 a0 = pr.min() + anchorMin_ * pr.size();
   const Vec2 a1 = pr.min() + anchorMax_ * pr.size();
   return a0 + (a1 - a0) * pivot_;
@@ -47,10 +51,14 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::Sync() const {
   if (Canvas* c = gameObject().GetComponent<Canvas>()) c->Refresh();
+  SyncIn(parentRect());
+}
+
+void RectTransform::SyncIn(const Rect& parent) const {
   Transform& t = transform();
   const Vec3 lp = t.localPosition();
   const Vec2 local(lp.x, lp.y);
-  const Vec2 reference = AnchorReference();
+  const Vec2 reference = AnchorReferenceIn(parent);
   if (synced_ && local != syncedLocal_) {
     anchoredPosition_ = local - reference;  // moved through the Transform: adopt the new place
   } else {

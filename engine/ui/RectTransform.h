@@ -81,6 +81,10 @@ class RectTransform : public Component {
   void Sync() const;
   // Sync of every RectTransform from the root down to this one, so world values are current.
   void SyncUpwards() const;
+  // rect() and Sync() given the parent's rectangle, for the canvas's walk down the tree, which
+  // knows it already (a search up from every rectangle would make the walk quadratic in depth).
+  Rect RectIn(const Rect& parent) const;
+  void SyncIn(const Rect& parent) const;
 
   void Awake() override { Sync(); }
 
@@ -88,6 +92,7 @@ class RectTransform : public Component {
   friend class Canvas;
   RectTransform* parentRectTransform() const;
   Vec2 AnchorReference() const;
+  Vec2 AnchorReferenceIn(const Rect& parent) const;
   // The root canvas drives its own rectangle: size in canvas units, local position, no anchors.
   void DriveAsRoot(const Vec2& size, const Vec3& localPosition);
 

@@ -137,6 +137,83 @@ TEST_F(SpringJointTest, HeavyLoadOnALightHookDoesNotStretchTheCable) {
   EXPECT_LT(worstWeld, 0.015f);
 }
 
+// The game's heavy case: a 700 kg container welded under a 150 kg hook on 8 m of cable. Swinging
+// through the bottom at about 3.3 m/s (released 24 degrees out) the cable stays within its
+// tolerance and a few millimetres and the weld holds its length; released 5 degrees out it
+// swings with the period of its model, within 0.5 %: a rope pendulum whose end carries the
+// welded pair as one rigid body free to turn about the rope's end (the slower of the two modes).
+TEST_F(SpringJointTest, SwingingContainerOnTheHookKeepsCableWeldAndPeriod) {
+  const float top = 30.0f, rope = 8.0f, hookMass = 150.0f, loadMass = 700.0f, below = 1.5f;
+  const Vec3 loadSize(6.0f, 2.4f, 2.4f);
+  struct Swing {
+    float stretch = 0, weld = 0, fastest = 0, period = 0, tolerance = 0;
+  };
+  const auto swing = [&](float degrees) {
+    Object* trolley = Box("Trolley", Vec3(0, top, 0), Vec3(1, 0.5f, 1), 500.0f);
+    Body(trolley).isKinematic = true;
+    const float out = glm::radians(degrees);
+    const Vec3 hookAt(rope * std::sin(out), top - rope * std::cos(out), 0);
+    SpringJoint* cable = Hook(hookAt, Vec3(0), rope, &Body(trolley));
+    Body(hook).mass = hookMass;
+    cable->spring = 1.0e7f;
+    Object* load = Box("Container", hookAt - Vec3(0, below, 0), loadSize, loadMass);
+    for (Object* o : {hook, load}) Body(o).useGravity = false;
+    Steps(1);
+    auto* weld = load->AddComponent<FixedJoint>();
+    weld->connectedBody = &Body(hook);
+    for (Object* o : {hook, load}) Body(o).useGravity = true;
+    const float welded = glm::distance(load->transform().position(), hook->transform().position());
+
+    Swing r;
+    r.tolerance = cable->tolerance;
+    std::vector<float> crossings;  // times the pair's centre passes the vertical going left
+    const auto centre = [&] {
+      return (hookMass * hook->transform().position().x + loadMass * load->transform().position().x) /
+             (hookMass + loadMass);
+    };
+    float previous = centre();
+    for (int i = 1; i <= 1500; ++i) {
+      Steps(1);
+      r.stretch = std::max(r.stretch, cable->currentDistance() - cable->maxDistance);
+      r.weld = std::max(r.weld, std::abs(glm::distance(load->transform().position(), hook->transform().position()) - welded));
+      r.fastest = std::max(r.fastest, Body(load).speed());
+      const float x = centre();
+      if (previous > 0.0f && x <= 0.0f) crossings.push_back(kStep * (static_cast<float>(i) - x / (x - previous)));
+      previous = x;
+    }
+    EXPECT_GE(crossings.size(), 4u);
+    if (crossings.size() >= 2)
+      r.period = (crossings.back() - crossings.front()) / static_cast<float>(crossings.size() - 1);
+    for (Object* o : {trolley, hook, load}) rt().Destroy(o);
+    Steps(1);
+    return r;
+  };
+
+  const Swing fast = swing(24.0f);
+  EXPECT_GT(fast.fastest, 3.0f) << "the load swings as fast as the game's";
+  EXPECT_LT(fast.fastest, 3.8f);
+  EXPECT_LT(fast.stretch, fast.tolerance + 0.005f);
+  EXPECT_LT(fast.weld, 0.005f);
+
+  // The model: rope angle a, body angle b; small swings of the body's centre (d under the
+  // rope's end, moment of inertia ic about it).
+  const double m = hookMass + loadMass;
+  const double d = below * loadMass / m;
+  const double hookSide = 0.2;  // the fixture's hook is a 0.2 m cube
+  const double ic = hookMass * (2 * hookSide * hookSide / 12 + d * d) +
+                    loadMass * ((loadSize.x * loadSize.x + loadSize.y * loadSize.y) / 12 + (below - d) * (below - d));
+  // det(K − w² M) = 0 with M = [[m L², m L d], [m L d, m d² + ic]], K = [[m g L, 0], [0, m g d]].
+  const double L = rope, g = kG;
+  const double a2 = m * L * L * (m * d * d + ic) - (m * L * d) * (m * L * d);
+  const double a1 = -(m * g * L * (m * d * d + ic) + m * g * d * m * L * L);
+  const double a0 = m * g * L * m * g * d;
+  const double slow = (-a1 - std::sqrt(a1 * a1 - 4 * a2 * a0)) / (2 * a2);  // the smaller w²
+  const double expected = 2 * 3.14159265358979 / std::sqrt(slow);
+  const Swing gentle = swing(5.0f);
+  EXPECT_NEAR(gentle.period, expected, 0.005 * expected);
+  EXPECT_LT(gentle.stretch, gentle.tolerance + 0.005f);
+}
+
 // Below the inextensible range the spring is a spring: it settles where spring × stretch carries
 // the weight (plus the tolerance it leaves alone).
 TEST_F(SpringJointTest, SoftSpringStretchesUnderTheWeight) {
