@@ -427,6 +427,10 @@ void Autopilot::Step() {
     SetAxes(0, 0, 0);
     return;
   }
+  // The autopilot sets its loads down at its own slow speeds, as an expert does with the slow-down
+  // zone off; the zone would only stretch its timed runs past the bonus windows the clocks were
+  // set from. The player's stored setting is left alone.
+  if (s.crane && s.crane->softLanding) s.crane->softLanding = false;
   const float dt = runtime_.time().deltaTime;
   phaseTime_ += dt;
   clickWait_ = std::max(0.0f, clickWait_ - runtime_.time().unscaledDeltaTime);

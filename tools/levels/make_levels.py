@@ -502,7 +502,7 @@ TIMES = {
     "Level24": dict(max_time=550, bonus=445),
     "Level26": dict(max_time=270, bonus=205),
     "Level25": dict(max_time=590, bonus=470),
-    "Level27": dict(max_time=290, bonus=230),
+    "Level27": dict(max_time=300, bonus=242),
     "Level28": dict(max_time=510, bonus=400),
 }
 
