@@ -18,29 +18,5 @@ jib_strict(jib_groundtex)
 target_include_directories(jib_groundtex SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_compile_definitions(jib_groundtex PRIVATE STB_IMAGE_WRITE_IMPLEMENTATION STB_IMAGE_WRITE_STATIC)
 
-set(_jib_ground_texture_files "")
-foreach(picture ${JIB_GROUND_TEXTURES})
-  list(APPEND _jib_ground_texture_files "${JIB_CONTENT_DIR}/${picture}.png")
-endforeach()
-
-add_custom_command(
-  OUTPUT ${_jib_ground_texture_files}
-  COMMAND jib_groundtex ${JIB_CONTENT_DIR} ${JIB_GROUND_TEXTURES}
-  DEPENDS jib_groundtex
-  COMMENT "Drawing the ground's pictures into ${JIB_CONTENT_DIR}/Textures"
-  VERBATIM)
-add_custom_target(jib_ground_textures ALL DEPENDS ${_jib_ground_texture_files})
-
-# Wired once the whole tree is read, after the authored content is copied and before anything
-# that reads the pictures.
-function(jib_wire_ground_textures)
-  if(TARGET jib_content)
-    add_dependencies(jib_ground_textures jib_content)
-  endif()
-  foreach(consumer jibstack jib_test_support)
-    if(TARGET ${consumer})
-      add_dependencies(${consumer} jib_ground_textures)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL jib_wire_ground_textures)
+jib_generate_content(jib_ground_textures TOOL jib_groundtex EXTENSION png
+  COMMENT "Drawing the ground's pictures into ${JIB_CONTENT_DIR}/Textures" RESOURCES ${JIB_GROUND_TEXTURES})

@@ -25,32 +25,12 @@ add_executable(jib_sfxgen ${CMAKE_CURRENT_LIST_DIR}/sfxgen.cpp)
 target_include_directories(jib_sfxgen PRIVATE ${PROJECT_SOURCE_DIR})
 jib_strict(jib_sfxgen)
 
-set(_jib_sound_files "")
-foreach(sound ${JIB_SOUNDS})
-  list(APPEND _jib_sound_files "${JIB_CONTENT_DIR}/${sound}.wav")
-endforeach()
+jib_generate_content(jib_sounds TOOL jib_sfxgen EXTENSION wav
+  COMMENT "Synthesising sounds into ${JIB_CONTENT_DIR}/Audio" RESOURCES ${JIB_SOUNDS})
 
-add_custom_command(
-  OUTPUT ${_jib_sound_files}
-  COMMAND jib_sfxgen ${JIB_CONTENT_DIR} ${JIB_SOUNDS}
-  DEPENDS jib_sfxgen
-  COMMENT "Synthesising sounds into ${JIB_CONTENT_DIR}/Audio"
-  VERBATIM)
-add_custom_target(jib_sounds ALL DEPENDS ${_jib_sound_files})
-
-# app/ and tests/ are added after tools/, so their targets are wired once the whole tree is read:
-# the sounds land after the authored content is copied, and before anything that reads them.
+# The audio tests read the sounds where this build writes them, and regenerate them into a
+# temporary folder to check they come out the same (wired once tests/ has been read).
 function(jib_wire_sounds)
-  if(TARGET jib_content)
-    add_dependencies(jib_sounds jib_content)
-  endif()
-  foreach(consumer jibstack jib_test_support)
-    if(TARGET ${consumer})
-      add_dependencies(${consumer} jib_sounds)
-    endif()
-  endforeach()
-  # The audio tests read the sounds where this build writes them, and regenerate them into a
-  # temporary folder to check they come out the same.
   if(TARGET test_audio)
     target_compile_definitions(test_audio PRIVATE JIB_SFXGEN_EXE="$<TARGET_FILE:jib_sfxgen>"
       JIB_TEST_CONTENT_DIR="${JIB_CONTENT_DIR}")

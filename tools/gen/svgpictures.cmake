@@ -24,16 +24,4 @@ foreach(svg ${_jib_svg_sources})
 endforeach()
 add_custom_target(jib_svg_pictures ALL DEPENDS ${_jib_svg_pictures})
 
-# Wired once the whole tree is read (app/ and tests/ come after tools/): after the authored content
-# is copied, before anything that reads the pictures.
-function(jib_wire_svg_pictures)
-  if(TARGET jib_content)
-    add_dependencies(jib_svg_pictures jib_content)
-  endif()
-  foreach(consumer jibstack jib_test_support)
-    if(TARGET ${consumer})
-      add_dependencies(${consumer} jib_svg_pictures)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL jib_wire_svg_pictures)
+jib_wire_generated_content(jib_svg_pictures)
