@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "game/LevelController.h"
+#include "game/LevelOutcome.h"
 #include "game/Money.h"
 #include "game/PlayerData.h"
 #include "game/TimeBarController.h"
@@ -43,9 +44,11 @@ void JobPayLabel::Start() {
 void JobPayLabel::Update() {
   const LevelController* lc = levelController.get();
   if (!label || !lc) return;
-  const int r = PlayerData::currentRank;
-  const float wage = r >= 0 && r < PlayerData::kRanks ? PlayerData::rankWages[static_cast<std::size_t>(r)] : 0.0f;
-  const int pay = static_cast<int>(lc->levelHours * wage);  // truncated, as the win routine pays
-  label->text = "Job pays\n" + Money::FormatC0(pay);
+  // The pay as the level's outcome reckons it (truncated, saturated).
+  const std::int32_t pay = JobPay(lc->levelHours, WageOfRank(PlayerData::rankWages, PlayerData::currentRank));
+  if (pay != shownPay_ || label->text.empty()) {  // the text is rebuilt only when the pay changes
+    shownPay_ = pay;
+    label->text = "Job pays\n" + Money::FormatC0(pay);
+  }
   label->color = lc->damageDone >= pay && lc->damageDone > 0 ? warnColor : okColor;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Readouts of the play screen beside the Parts' own widgets: the seconds left on the time bar, and
+// Readouts of the play screen beside its standard widgets: the seconds left on the time bar, and
 // the job's pay beside the damage so far, so a player sees when the damage would eat the pay.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -40,4 +41,7 @@ class JobPayLabel : public host::Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  std::int32_t shownPay_ = -1;  // the pay the label shows
 };
