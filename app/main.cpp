@@ -36,7 +36,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "game/FeedbackContentRules.h"
 #include "game/GameContentRules.h"
 #include "game/GameState.h"

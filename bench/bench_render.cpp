@@ -35,7 +35,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/SceneNames.h"

@@ -1,8 +1,8 @@
 #include "game/ButtonTextSlide.h"
 
 #include "engine/core/Object.h"
-#include "engine/ui/TweenPosition.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenPosition.h"
+#include "engine/anim/TweenScale.h"
 
 HOST_DEFINE_TYPE(ButtonTextSlide, "ButtonTextSlide")
 

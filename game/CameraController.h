@@ -18,7 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 
 class CameraController : public host::Component {
   HOST_COMPONENT(CameraController)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 
 HOST_DEFINE_TYPE(Compass, "Compass")

@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 
 class Compass : public host::Component {
   HOST_COMPONENT(Compass)

@@ -1,7 +1,7 @@
 #include "game/ConnectButtonUI.h"
 
 #include "engine/core/Object.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 
 HOST_DEFINE_TYPE(ConnectButtonUI, "ConnectButtonUI")

@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
-#include "engine/ui/TweenPosition.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenPosition.h"
+#include "engine/anim/TweenScale.h"
 
 class ConnectButtonUI : public host::Component {
   HOST_COMPONENT(ConnectButtonUI)

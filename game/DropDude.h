@@ -17,7 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
-#include "engine/ui/LineRenderer.h"
+#include "engine/scene/LineRenderer.h"
 
 class DropDude : public host::Component {
   HOST_COMPONENT(DropDude)

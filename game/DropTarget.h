@@ -20,9 +20,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/SpriteRenderer.h"
-#include "engine/ui/TweenAlpha.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "engine/anim/TweenAlpha.h"
+#include "engine/anim/TweenScale.h"
 #include "game/Grabbable.h"
 #include "game/HoldTimerUI.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/TweenAlpha.h"
+#include "engine/anim/TweenAlpha.h"
 
 class FaderPanel : public host::Component {
   HOST_COMPONENT(FaderPanel)

@@ -13,7 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "game/DropTarget.h"
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"

@@ -4,7 +4,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/UiLayerTypes.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/scene/SceneTypes.h"
 #include "game/TitleCraneIdle.h"
 #include "game/TweenX.h"
 #include "kit/tweens/UITweener_LX.h"
@@ -38,7 +38,7 @@ void RegisterGameTypes() {
   // The runtime's own component types first: content uses them beside the game's.
   host::RegisterPhysicsTypes();
   host::RegisterAudioTypes();
-  host::RegisterUiDrawableTypes();
+  host::RegisterSceneTypes();
   host::RegisterUiLayerTypes();
 
   RegisterProgressTypes();

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenScale.h"
 
 class HoldTimerUI : public host::Component {
   HOST_COMPONENT(HoldTimerUI)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 
 HOST_DEFINE_TYPE(HookCamera, "HookCamera")
 

@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/MeshRenderer.h"
+#include "engine/scene/MeshRenderer.h"
 #include "game/CameraController.h"
 #include "game/Grabbable.h"
 

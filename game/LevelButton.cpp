@@ -1,7 +1,7 @@
 #include "game/LevelButton.h"
 
 #include "engine/core/Object.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenScale.h"
 
 HOST_DEFINE_TYPE(LevelButton, "LevelButton")
 

@@ -30,9 +30,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"  // Toggle holds a Ref to its group
-#include "engine/ui/TweenAlpha.h"
-#include "engine/ui/TweenPosition.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenAlpha.h"
+#include "engine/anim/TweenPosition.h"
+#include "engine/anim/TweenScale.h"
 #include "game/DamageLedger.h"
 #include "game/FaderPanel.h"
 #include "game/HoldTimerUI.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 #include "game/DamageLedger.h"
 #include "game/Grabbable.h"

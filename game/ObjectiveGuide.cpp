@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/LineRenderer.h"
+#include "engine/scene/LineRenderer.h"
 #include "game/Grabber.h"
 
 class PlumbLine : public host::Component {

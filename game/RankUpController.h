@@ -10,13 +10,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TweenAlpha.h"
-#include "engine/ui/TweenRotation.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenAlpha.h"
+#include "engine/anim/TweenRotation.h"
+#include "engine/anim/TweenScale.h"
 
 class RankUpController : public host::Component {
   HOST_COMPONENT(RankUpController)

@@ -9,7 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/physics/Bounds.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 
 class SiteCamera : public host::Component {
   HOST_COMPONENT(SiteCamera)

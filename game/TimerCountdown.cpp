@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/ui/TweenAlpha.h"
+#include "engine/anim/TweenAlpha.h"
 
 HOST_DEFINE_TYPE(TimerCountdown, "TimerCountdown")
 

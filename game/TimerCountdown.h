@@ -10,7 +10,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenScale.h"
 #include "engine/ui/UiEvent.h"
 
 class TimerCountdown : public host::Component {

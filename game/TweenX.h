@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Tween.h"
+#include "engine/anim/Tween.h"
 
 namespace host {
 class RectTransform;

@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/KeyMapping.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 namespace host {
 namespace {

@@ -12,11 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ShadowFit.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Light.h"
-#include "engine/ui/LineRenderer.h"
-#include "engine/ui/MeshRenderer.h"
-#include "engine/ui/SpriteRenderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LineRenderer.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SpriteRenderer.h"
 
 namespace host {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 namespace host {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 namespace host {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 
 #include "engine/content/FieldBinding.h"
 #include "engine/content/Resources.h"
-#include "engine/ui/AnimationCurve.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -25,10 +25,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "engine/ui/TweenAlpha.h"
-#include "engine/ui/TweenPosition.h"
-#include "engine/ui/TweenRotation.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenAlpha.h"
+#include "engine/anim/TweenPosition.h"
+#include "engine/anim/TweenRotation.h"
+#include "engine/anim/TweenScale.h"
 #include "engine/ui/UiEvent.h"
 
 namespace host {

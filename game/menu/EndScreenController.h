@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenScale.h"
 #include "game/FaderPanel.h"
 
 class EndScreenController : public host::Component {

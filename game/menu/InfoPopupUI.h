@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TweenPosition.h"
+#include "engine/anim/TweenPosition.h"
 
 class InfoPopupUI : public host::Component {
   HOST_COMPONENT(InfoPopupUI)

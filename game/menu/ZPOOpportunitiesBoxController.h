@@ -16,7 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/TweenPosition.h"
+#include "engine/anim/TweenPosition.h"
 
 class LevelController;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/ui/MeshRenderer.h"
+#include "engine/scene/MeshRenderer.h"
 #include "kit/ads/DynamicAd.h"
 
 namespace Tavrel::Lumbrix {

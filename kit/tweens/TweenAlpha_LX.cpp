@@ -4,9 +4,9 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/MeshRenderer.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/SpriteRenderer.h"
+#include "engine/scene/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
 namespace Tavrel::Lumbrix {

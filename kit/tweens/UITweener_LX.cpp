@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "engine/ui/Easing.h"
+#include "engine/anim/Easing.h"
 
 namespace Tavrel::Lumbrix {
 

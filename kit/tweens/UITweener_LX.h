@@ -20,7 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/AnimationCurve.h"
+#include "engine/anim/AnimationCurve.h"
 #include "kit/tweens/AnimationOrTween_LX.h"
 
 namespace Tavrel::Lumbrix {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "kit/CurrentLudrin.h"
 
 namespace Tavrel::Lumbrix::UI {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "kit/web/EmbeddedWebView.h"
 #include "kit/web/WebAddress.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 #include "game/ProgressKeys.h"
 #include "tests/support/GameFixture.h"

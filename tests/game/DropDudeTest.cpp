@@ -12,7 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
-#include "engine/ui/LineRenderer.h"
+#include "engine/scene/LineRenderer.h"
 #include "game/DropDude.h"
 #include "game/RopeCollider.h"
 #include "tests/support/GameFixture.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/TweenAlpha.h"
+#include "engine/anim/TweenAlpha.h"
 #include "game/FaderPanel.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/GameFixture.h"

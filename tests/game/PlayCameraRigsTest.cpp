@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Screen.h"
 #include "game/HookCamera.h"
 #include "game/OrbitCamera.h"
 #include "game/SiteCamera.h"

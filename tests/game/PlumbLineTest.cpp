@@ -9,7 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/LineRenderer.h"
+#include "engine/scene/LineRenderer.h"
 #include "game/PlumbLine.h"
 #include "tests/support/RuntimeFixture.h"
 

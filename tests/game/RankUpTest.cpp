@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "game/GameState.h"
 #include "tests/game/LevelFixture.h"
 

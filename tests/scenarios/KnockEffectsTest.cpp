@@ -7,7 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 #include "game/Grabbable.h"
 #include "game/KnockEffects.h"

@@ -10,7 +10,7 @@
 #include "engine/render/OverlayPlacement.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/GameFixture.h"
 
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "game/GameState.h"
 
 namespace jibtest {

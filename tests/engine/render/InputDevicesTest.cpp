@@ -6,7 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/InputDevices.h"
 #include "engine/render/VirtualSticks.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 namespace {
 

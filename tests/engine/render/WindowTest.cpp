@@ -7,9 +7,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/MeshRenderer.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Screen.h"
 #include "tests/engine/render/OffscreenGl.h"
 #include "tests/support/RuntimeFixture.h"
 

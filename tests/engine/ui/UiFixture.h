@@ -5,7 +5,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace uitest {

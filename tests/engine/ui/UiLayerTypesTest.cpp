@@ -18,7 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenScale.h"
 #include "engine/ui/UiLayerTypes.h"
 #include "tests/engine/ui/UiFixture.h"
 

@@ -10,7 +10,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "tests/support/PrefsFixture.h"
 #include "tests/support/GameFixture.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebDownload.h"
-#include "engine/ui/MeshRenderer.h"
+#include "engine/scene/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "kit/ads/ExampleOfRendererBasedAd.h"
 #include "kit/ads/SiteSafetyDynamicAd.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 #include "engine/ui/Text.h"
 #include "kit/tweens/TweenAlpha_LX.h"
 #include "kit/web/DeviceOrientation.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenScale.h"
 
 namespace host {
 

@@ -1,10 +1,10 @@
-#include "engine/ui/Tween.h"
+#include "engine/anim/Tween.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/ui/Easing.h"
+#include "engine/anim/Easing.h"
 
 namespace host {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/content/FieldBinding.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Light.h"
-#include "engine/ui/LineRenderer.h"
-#include "engine/ui/MeshRenderer.h"
-#include "engine/ui/SpriteRenderer.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LineRenderer.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/SceneTypes.h"
 
 namespace host {
 namespace {
@@ -43,7 +43,7 @@ bool BindViewportRect(const nlohmann::json& value, void* field, std::string& err
 
 }  // namespace
 
-void RegisterUiDrawableTypes() {
+void RegisterSceneTypes() {
   RegisterCustomBinding(ViewportRect::HostCustomOps().typeName, BindViewportRect);
   RegisterType<Camera>();
   RegisterType<MeshRenderer>();

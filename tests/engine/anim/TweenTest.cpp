@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "engine/ui/AnimationCurve.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TweenAlpha.h"
-#include "engine/ui/TweenPosition.h"
-#include "engine/ui/TweenRotation.h"
-#include "engine/ui/TweenScale.h"
+#include "engine/anim/TweenAlpha.h"
+#include "engine/anim/TweenPosition.h"
+#include "engine/anim/TweenRotation.h"
+#include "engine/anim/TweenScale.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {

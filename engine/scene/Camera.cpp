@@ -1,11 +1,11 @@
-#include "engine/ui/Camera.h"
+#include "engine/scene/Camera.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 namespace host {
 namespace {

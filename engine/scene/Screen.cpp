@@ -1,4 +1,4 @@
-#include "engine/ui/Screen.h"
+#include "engine/scene/Screen.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/SpriteRenderer.h"
+#include "engine/scene/SpriteRenderer.h"
 
 #include "engine/core/Object.h"
 

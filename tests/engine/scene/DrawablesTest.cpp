@@ -7,12 +7,12 @@
 
 #include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Light.h"
-#include "engine/ui/LineRenderer.h"
-#include "engine/ui/MeshRenderer.h"
-#include "engine/ui/SpriteRenderer.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Light.h"
+#include "engine/scene/LineRenderer.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/SpriteRenderer.h"
+#include "engine/scene/SceneTypes.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -193,7 +193,7 @@ TEST_F(DrawablesTest, SpritesLieInTheirPlaneOrFaceTheCamera) {
 }
 
 TEST_F(DrawablesTest, ContentBuildsEveryDrawableByName) {
-  host::RegisterUiDrawableTypes();
+  host::RegisterSceneTypes();
   const char* text = R"({"name": "Site", "children": [
     {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {
         "fieldOfView": 45, "rect": {"x": 0.5, "width": 0.5}, "depth": 2, "clearColor": "#336699"}}]},
@@ -233,7 +233,7 @@ TEST_F(DrawablesTest, ContentBuildsEveryDrawableByName) {
 }
 
 TEST_F(DrawablesTest, BadViewportRectanglesFailTheLoadNamingTheField) {
-  host::RegisterUiDrawableTypes();
+  host::RegisterSceneTypes();
   struct Case {
     const char* rect;
     const char* fragment;

@@ -1,4 +1,4 @@
-#include "engine/ui/AnimationCurve.h"
+#include "engine/anim/AnimationCurve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/ui/MeshRenderer.h"
+#include "engine/scene/MeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>

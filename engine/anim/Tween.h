@@ -29,7 +29,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/ui/AnimationCurve.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/ui/UiEvent.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 // angles are interpolated one by one (so 0 to 360 is a full turn), or, with quaternionLerp, the
 // rotations are (the shortest way).
 
-#include "engine/ui/Tween.h"
+#include "engine/anim/Tween.h"
 
 namespace host {
 

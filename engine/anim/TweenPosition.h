@@ -3,7 +3,7 @@
 // anchoredPosition as (x, y, 0) and writing keeps the transform's z; otherwise its local
 // position. With worldSpace it is the world position either way.
 
-#include "engine/ui/Tween.h"
+#include "engine/anim/Tween.h"
 
 namespace host {
 

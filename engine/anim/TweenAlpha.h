@@ -3,7 +3,7 @@
 // CanvasGroup (the whole subtree), else its Graphic's colour alpha, else a SpriteRenderer's; the
 // colour's other channels stay. With none of them it reads 1 and writes nothing.
 
-#include "engine/ui/Tween.h"
+#include "engine/anim/Tween.h"
 
 namespace host {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/ui/Camera.h"
-#include "engine/ui/Screen.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Screen.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/ui/TweenAlpha.h"
+#include "engine/anim/TweenAlpha.h"
 
 #include <algorithm>
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/SpriteRenderer.h"
+#include "engine/scene/SpriteRenderer.h"
 
 namespace host {
 

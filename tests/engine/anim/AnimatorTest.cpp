@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "tests/engine/ui/UiFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/TweenRotation.h"
+#include "engine/anim/TweenRotation.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 
 #include <nlohmann/json.hpp>
 

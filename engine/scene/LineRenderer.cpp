@@ -1,4 +1,4 @@
-#include "engine/ui/LineRenderer.h"
+#include "engine/scene/LineRenderer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Easing.h"
+#include "engine/anim/Easing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/ui/TweenPosition.h"
+#include "engine/anim/TweenPosition.h"
 
 #include "engine/ui/RectTransform.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Light.h"
+#include "engine/scene/Light.h"
 
 #include <cmath>
 

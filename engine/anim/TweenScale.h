@@ -1,7 +1,7 @@
 #pragma once
 // TweenScale: the object's local scale.
 
-#include "engine/ui/Tween.h"
+#include "engine/anim/Tween.h"
 
 namespace host {
 
