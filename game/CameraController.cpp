@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/ProgressKeys.h"
 
@@ -22,6 +23,11 @@ void CameraController::Describe(host::TypeBuilder<CameraController>& t) {
 }
 
 void CameraController::ResetCurrentCam() { currentCam.reset(); }
+
+void CameraController::Update() {
+  // C is the camera button's key; not while the game is paused.
+  if (host::Input::GetKeyDown(host::Key::C) && host::Time::timeScale() > 0.0f) SwitchCamera();
+}
 
 void CameraController::Start() {
   if (host::Runtime* rt = gameObject().runtime())

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
@@ -145,6 +147,10 @@ void Grabber::OnTriggerExit(host::Collider& other) {
 }
 
 void Grabber::Update() {
+  // The keyboard's grab: Space does what a tap on the shown button does, and only then, so a key
+  // pressed while nothing is offered (or while the game is paused) changes nothing.
+  if (host::Input::GetKeyDown(host::Key::Space) && buttonUI && buttonUI->showing && host::Time::timeScale() > 0.0f)
+    GrabButtonPressed();
   host::SpringJoint* rope = ropeJoint.get();
   if (beingLowered && hookObjectRigidbody && HookSpeed() <= kRestingSpeed) {
     if (glm::dot(ropeStoppedPosition, ropeStoppedPosition) < 1e-10f)

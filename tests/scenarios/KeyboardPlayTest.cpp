@@ -4,7 +4,8 @@
 // softly unless soft landing is off; the grab leaves the hook where it rests on the barrel and a
 // release in the zone keeps the button hidden until the hook leaves the grab volume; the slab
 // takes a barrel (and Level8b's bay a container) only with four fifths of its footprint on it; and
-// a naive player who holds each key until the hook is over or at its target wins without damage.
+// a naive player who holds each key until the hook is over or at its target, and grabs and
+// releases with Space, wins without damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +17,13 @@
 
 #include "app/InputTimeline.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/CameraController.h"
 #include "game/CraneController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
@@ -98,6 +101,13 @@ class KeyboardPlay : public jibtest::PlaySceneTest {
     if (!TickUntil([&] { return ButtonUnderTheFinger(); }, 3.0f)) return false;
     hands->Click("GrabButton");
     return true;
+  }
+  // A press and a release a frame later.
+  void Tap(Key k) {
+    hands->Down(k);
+    Tick();
+    hands->Up(k);
+    Tick();
   }
   // Holds k until done() (at most maxSeconds), then lets go; true when done() came.
   bool HoldUntil(Key k, const std::function<bool()>& done, float maxSeconds) {
@@ -267,6 +277,28 @@ TEST_P(BayPlay, TheBayTakesTheContainerOnlyWithFourFifthsOfItsFootprintInIt) {
 INSTANTIATE_TEST_SUITE_P(Placements, BayPlay, ::testing::ValuesIn(kBayCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---------------------------------------------------------------- the play keys
+
+// Space is the hook button and C the camera button, each only while its button would answer.
+TEST_F(KeyboardPlay, SpaceGrabsOnlyWhenOfferedAndCSwitchesTheCameraOnlyWhenNotPaused) {
+  Start();
+  const auto* cameras = rt().FindObjectOfType<CameraController>();
+  ASSERT_TRUE(cameras);
+  Tap(Key::Space);
+  Tick(30);
+  EXPECT_FALSE(grabber->holdingAThing || grabber->snapping) << "nothing offered, nothing grabbed";
+
+  const int before = cameras->currentCamera;
+  Tap(Key::C);
+  EXPECT_NE(cameras->currentCamera, before) << "C moves to the next camera";
+
+  const int shown = cameras->currentCamera;
+  Tap(Key::Escape);
+  ASSERT_EQ(host::Time::timeScale(), 0.0f) << "Escape pauses";
+  Tap(Key::C);
+  EXPECT_EQ(cameras->currentCamera, shown) << "not while paused";
+}
+
 // ---------------------------------------------------------------- a naive player
 
 // Holds one key at a time until the hook (or the barrel on it) is over or at its target, no
@@ -275,11 +307,12 @@ INSTANTIATE_TEST_SUITE_P(Placements, BayPlay, ::testing::ValuesIn(kBayCases),
 TEST_F(KeyboardPlay, ANaivePlayerWinsLevelOneWithNoDamage) {
   Start();
   ASSERT_TRUE(HoldUntil(Key::E, [&] { return ButtonShown(); }, 40.0f)) << "down onto the barrel";
-  ASSERT_TRUE(PressGrabButton());
-  ASSERT_TRUE(TickUntil([&] { return grabber->holdingAThing; }, 2.0f));
+  Tap(Key::Space);
+  ASSERT_TRUE(TickUntil([&] { return grabber->holdingAThing; }, 2.0f)) << "Space grabs";
   CarryOverTheSlabAndSetDown();
-  ASSERT_TRUE(PressGrabButton());
-  ASSERT_TRUE(TickUntil([&] { return !grabber->holdingAThing; }, 1.0f));
+  ASSERT_TRUE(TickUntil([&] { return ButtonShown(); }, 3.0f));
+  Tap(Key::Space);
+  ASSERT_TRUE(TickUntil([&] { return !grabber->holdingAThing; }, 1.0f)) << "Space releases";
 
   ASSERT_TRUE(TickUntil([&] { return !lc->running; }, 10.0f)) << "the zone completes and the level ends";
   EXPECT_TRUE(lc->levelCompleted);
