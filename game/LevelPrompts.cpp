@@ -3,7 +3,7 @@
 HOST_DEFINE_TYPE(LevelPrompts, "LevelPrompts")
 
 host::EnumInfo HostEnumInfo(PromptStep*) {
-  return {{{"LowerOntoLoad", 0}, {"Grab", 1}, {"LiftAndSwing", 2}, {"Release", 3}}};
+  return {{{"LowerOntoLoad", 0}, {"Grab", 1}, {"LiftAndSwing", 2}, {"Release", 3}, {"SetDown", 4}}};
 }
 
 void LevelPrompts::Describe(host::TypeBuilder<LevelPrompts>& t) {
@@ -24,6 +24,7 @@ bool Stays(PromptStep step, const PromptState& s) {
     case PromptStep::LowerOntoLoad: return !s.holding && !s.grabOffered && (s.hookAboveLoad || s.hookNearLoad);
     case PromptStep::Grab: return !s.holding && s.grabOffered;
     case PromptStep::LiftAndSwing: return s.holding && !s.overZone;
+    case PromptStep::SetDown: return s.holding && s.overZone && !s.downInZone;
     case PromptStep::Release: return s.holding && s.overZone;
   }
   return false;
@@ -35,7 +36,8 @@ std::optional<PromptStep> CurrentPrompt(const PromptState& s, std::optional<Prom
   if (s.levelOver) return std::nullopt;
   std::optional<PromptStep> now;
   if (s.holding) {
-    if (s.overZone) now = PromptStep::Release;
+    if (s.downInZone) now = PromptStep::Release;
+    else if (s.overZone) now = PromptStep::SetDown;
     else if (s.liftedClear) now = PromptStep::LiftAndSwing;
   } else {
     if (s.grabOffered) now = PromptStep::Grab;

@@ -8,7 +8,8 @@
 //   LowerOntoLoad  the hook is above a load still to be delivered and coming down;
 //   Grab           the grab is offered;
 //   LiftAndSwing   a held load has been lifted clear of where it was grabbed;
-//   Release        a held load is over its zone.
+//   SetDown        a held load is over its zone but not yet down in it (let go now and it falls);
+//   Release        a held load is down in its zone (the zone holds it).
 // A line stays up while what it is about still holds (the hook paused or swinging a little off
 // the load keeps "lower", a load dipping while it swings keeps "lift"), and goes once the next step comes or
 // the state it speaks of has passed.
@@ -20,7 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 
-enum class PromptStep : std::int32_t { LowerOntoLoad, Grab, LiftAndSwing, Release };
+enum class PromptStep : std::int32_t { LowerOntoLoad, Grab, LiftAndSwing, Release, SetDown };
 
 host::EnumInfo HostEnumInfo(PromptStep*);
 
@@ -34,6 +35,7 @@ struct PromptState {
   bool hookDescending = false;
   bool liftedClear = false;    // the held load is at least the clearance above where it was grabbed
   bool overZone = false;       // the held load is over its zone's footprint
+  bool downInZone = false;     // ... and its zone holds it (set down on it, or as good as)
 };
 
 // The step whose line shows now, given the one shown last frame; none: no line.

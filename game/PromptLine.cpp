@@ -97,6 +97,7 @@ PromptState PromptLine::ReadState() {
       if (!zone || zone->neededObject.get() != held) continue;
       if (const host::Collider* volume = zone->gameObject().GetComponent<host::Collider>())
         s.overZone = Over(volume->bounds(), held->transform().position());
+      s.downInZone = s.overZone && held->inDropZone;
     }
     return s;
   }

@@ -14,9 +14,10 @@ constexpr Step kNone = std::nullopt;
 constexpr Step kLower = PromptStep::LowerOntoLoad;
 constexpr Step kGrab = PromptStep::Grab;
 constexpr Step kLift = PromptStep::LiftAndSwing;
+constexpr Step kSetDown = PromptStep::SetDown;
 constexpr Step kRelease = PromptStep::Release;
 
-// A state from the words of what holds: over, held, offered, above, near, down, clear, zone.
+// A state from the words of what holds: over, held, offered, above, near, down, clear, zone, in.
 PromptState State(const std::string& words) {
   PromptState s;
   std::istringstream in(words);
@@ -29,6 +30,7 @@ PromptState State(const std::string& words) {
     else if (w == "down") s.hookDescending = true;
     else if (w == "clear") s.liftedClear = true;
     else if (w == "zone") s.overZone = true;
+    else if (w == "in") s.overZone = s.downInZone = true;
     else ADD_FAILURE() << "unknown word " << w;
   }
   return s;
@@ -54,9 +56,12 @@ TEST(LevelPromptsTest, EachStepSpeaksWhenItsMomentHoldsAndStaysWhileItsSubjectDo
       {"grabbed, still low",                           "held",               kGrab,    kNone},
       {"lifted clear",                                 "held clear",         kNone,    kLift},
       {"dips while it swings",                         "held",               kLift,    kLift},
-      {"over its zone",                                "held clear zone",    kLift,    kRelease},
-      {"over its zone, lowered onto it",               "held zone",          kRelease, kRelease},
-      {"swung off the zone again",                     "held clear",         kRelease, kLift},
+      {"over its zone, still high: letting go drops it", "held clear zone",  kLift,    kSetDown},
+      {"set down in its zone",                         "held in",            kSetDown, kRelease},
+      {"down in its zone straight from the swing",     "held clear in",      kLift,    kRelease},
+      {"lifted off it again while the release shows",  "held clear zone",    kRelease, kSetDown},
+      {"swung off the zone again",                     "held clear",         kSetDown, kLift},
+      {"swung off the zone from the release",          "held clear",         kRelease, kLift},
       {"released",                                     "",                   kRelease, kNone},
       {"dropped on the way",                           "",                   kLift,    kNone},
       {"level over while held over the zone",          "over held clear zone", kRelease, kNone},

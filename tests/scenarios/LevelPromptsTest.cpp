@@ -72,7 +72,8 @@ TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderA
       {"Lower the hook slowly onto the barrel", "Baja el gancho despacio sobre el barril", {P::ToLoad, P::Descend}},
       {"Grab", "Engancha", {P::Descend, P::Grab}},
       {"Lift clear, then swing over the slab", "Levántalo bien y llévalo sobre la losa", {P::Lift, P::ToZone}},
-      {"Release", "Suelta", {P::ToZone, P::Lower, P::Release}},
+      {"Set it down gently on the slab", "Déjalo con suavidad sobre la losa", {P::ToZone, P::Lower}},
+      {"Release", "Suelta", {P::Lower, P::Release}},
   };
   const PromptRun run = GetParam();
   const std::vector<Seen> seen = PlayOut(run.level, run.language);
@@ -94,6 +95,9 @@ TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderA
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPromptsInEachLanguage,
-                         ::testing::Values(PromptRun{"Level1", 0}, PromptRun{"Level1", 1}, PromptRun{"Level2", 0}));
+                         ::testing::Values(PromptRun{"Level1", 0}, PromptRun{"Level1", 1}, PromptRun{"Level2", 0}),
+                         [](const auto& p) {
+                           return std::string(p.param.level) + (p.param.language == 0 ? "English" : "Spanish");
+                         });
 
 }  // namespace
