@@ -131,9 +131,11 @@ void SwayGauge::LateUpdate() {
   if (!shown) return;
 
   Swing swing;
-  if (const CraneController* c = crane.get(); c && MeasureSwing(*c, swing))
+  if (const CraneController* c = crane.get(); c && MeasureSwing(*c, swing)) {
     reading_ = host::Vec2(swing.alongYaw, swing.alongTrolley);
-  const float size = glm::length(reading_);
+    amplitude_ = swing.amplitude();
+  }
+  const float size = amplitude_;
   if (host::Text* text = label.get()) text->text = Format(size);
 
   host::RectTransform* p = dot.get();

@@ -66,8 +66,9 @@ class SwayAssist : public host::Component {
 
 // The gauge: a disc with a dot where the hook hangs, seen from above the trolley: up is the way
 // the trolley runs out ("Trolley" positive), right the way the boom slews on a positive "Yaw". The
-// dot reaches the rim at fullScale metres; the label gives the swing in metres and the dot turns
-// from calmColor to swingColor as it grows. Hidden (with the label) while the setting is off.
+// dot reaches the rim at fullScale metres; the label gives how far the hook swings out (the
+// swing's amplitude, not where it is this moment, so it does not read 0 as the hook rushes under
+// the trolley) and the dot turns from calmColor to swingColor as that grows. Hidden (with the label) while the setting is off.
 class SwayGauge : public host::Component {
   HOST_COMPONENT(SwayGauge)
  public:
@@ -84,10 +85,13 @@ class SwayGauge : public host::Component {
 
   // The swing last shown: across (the "Yaw" way) and along (the "Trolley" way), metres.
   host::Vec2 reading() const { return reading_; }
+  // How far the hook swings out, as the label shows it (m).
+  float amplitude() const { return amplitude_; }
   static std::string Format(float metres);
 
   void LateUpdate() override;
 
  private:
   host::Vec2 reading_{0.0f};
+  float amplitude_ = 0.0f;
 };

@@ -29,6 +29,11 @@ Vec3 UnitOr(const Vec3& v, const Vec3& otherwise) {
 
 float Swing::size() const { return glm::length(offset); }
 
+float Swing::amplitude() const {
+  const float w = omega > 1e-6f ? omega : 1e-6f;
+  return std::sqrt(glm::dot(offset, offset) + glm::dot(velocity, velocity) / (w * w));
+}
+
 bool MeasureSwing(const CraneController& crane, Swing& out) {
   const host::Rigidbody* boom = crane.boomRigidbody.get();
   const host::Rigidbody* trolley = crane.trolleyRigidbody.get();

@@ -31,6 +31,10 @@ struct Swing {
   float alongTrolley = 0.0f, alongYaw = 0.0f;
 
   float size() const;        // the offset's length, m
+  // How far the hook swings out: the offset it would reach if all of its motion relative to the
+  // trolley went into the swing (m). Unlike the offset it does not fall to 0 as the hook passes
+  // under the trolley at full speed.
+  float amplitude() const;
 };
 
 // Reads the swing of the crane's hook; false when the crane has no boom, trolley or hook body.

@@ -160,7 +160,13 @@ TEST_F(SwayCoachTest, TheGaugeShowsTheHooksOffsetAlongTheWaysTheControlsMoveTheT
     const host::Vec2 reading = gauge->reading();
     EXPECT_NEAR(reading.x, glm::dot(offset, yawWay), 0.05f) << "across";
     EXPECT_NEAR(reading.y, glm::dot(offset, trolleyWay), 0.05f) << "along";
-    EXPECT_EQ(gauge->label->text, fmt::format("Sway {:.1f} m", glm::length(reading)));
+    // The label gives how far the hook swings out: never less than where it is now, and not
+    // falling away as it passes under the trolley while the swing goes on.
+    EXPECT_EQ(gauge->label->text, fmt::format("Sway {:.1f} m", gauge->amplitude()));
+    EXPECT_GE(gauge->amplitude(), glm::length(reading) - 0.01f);
+    if (i < 20) {
+      EXPECT_GT(gauge->amplitude(), 0.3f) << "the swing is still on";
+    }
     // The dot stands off the centre the way the reading points, and reaches the rim at full scale.
     const host::Vec2 at = dot->anchoredPosition();
     const float rim = 0.5f * (gauge->dial->rect().width - dot->rect().width);
