@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/CraneController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
@@ -22,6 +23,8 @@ HOST_DEFINE_TYPE(PromptLine, "PromptLine")
 namespace {
 
 constexpr const char* kTextTable = "TLXLocalizationFile";
+// Metres under a held load (from the crane's cast down) within which it counts as set down.
+constexpr float kDownGap = 0.15f;
 
 host::Vec3 GrabPointOf(const Grabbable& load) {
   return load.hookTransform ? load.hookTransform->position() : load.transform().position();
@@ -74,6 +77,9 @@ PromptState PromptLine::ReadState() {
   if (!grabber_) {
     if (host::Runtime* rt = host::Runtime::Current()) grabber_ = rt->FindObjectOfType<Grabber>();
   }
+  if (!crane_) {
+    if (host::Runtime* rt = host::Runtime::Current()) crane_ = rt->FindObjectOfType<CraneController>();
+  }
   LevelController* lc = level_.get();
   Grabber* grabber = grabber_.get();
   if (!lc || !grabber) {
@@ -97,7 +103,10 @@ PromptState PromptLine::ReadState() {
       if (!zone || zone->neededObject.get() != held) continue;
       if (const host::Collider* volume = zone->gameObject().GetComponent<host::Collider>())
         s.overZone = Over(volume->bounds(), held->transform().position());
-      s.downInZone = s.overZone && held->inDropZone;
+      // The zone's volume reaches up above it, so a load can count as in while it still hangs
+      // well clear; down means resting on it, or as good as.
+      const CraneController* crane = crane_.get();
+      s.downInZone = s.overZone && held->inDropZone && crane && crane->ClearanceBelow() < kDownGap;
     }
     return s;
   }

@@ -17,6 +17,7 @@
 #include "game/LevelPrompts.h"
 #include "kit/localization/TLXLocalizationManager.h"
 
+class CraneController;
 class Grabber;
 class Grabbable;
 class LevelController;
@@ -47,6 +48,7 @@ class PromptLine : public host::Component {
 
   host::Ref<LevelController> level_;
   host::Ref<Grabber> grabber_;
+  host::Ref<CraneController> crane_;
   host::Ref<LevelPrompts> prompts_;
   bool lookedForPrompts_ = false;
   Tavrel::Lumbrix::TLXLocalizationManager::Table texts_;

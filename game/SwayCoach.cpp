@@ -21,6 +21,10 @@ HOST_DEFINE_TYPE(SwayGauge, "SwayGauge")
 namespace {
 constexpr const char* kYaw = "Yaw";
 constexpr const char* kTrolley = "Trolley";
+// The jib tip's speed under which the boom counts as at rest, m/s.
+constexpr float kRestingSpeed = 0.05f;
+// The gap under the hook or its load, m, below which it rests on what is there.
+constexpr float kResting = 0.1f;
 }  // namespace
 
 // ---------------------------------------------------------------- SwayAssist
@@ -90,16 +94,39 @@ void SwayAssist::Restore() {
 void SwayAssist::FixedUpdate() {
   last_ = {};
   const CraneController* c = crane.get();
-  if (mode_ != Mode::Auto || !c) return;
+  if (mode_ != Mode::Auto || !c) {
+    holding_ = false;
+    return;
+  }
   if (afterCrane_) return;
 
   host::InputState& in = host::RT().input();
   const float yaw = in.GetAxis(kYaw), trolley = in.GetAxis(kTrolley);
   // The player's hands are on the horizontal controls: theirs alone.
-  if (std::fabs(yaw) > c->yawDeadzone || std::fabs(trolley) > c->trolleyDeadzone) return;
+  if (std::fabs(yaw) > c->yawDeadzone || std::fabs(trolley) > c->trolleyDeadzone) {
+    holding_ = false;
+    return;
+  }
+  // A hook, or the load on it, that rests on something is not swinging, whatever the cable's
+  // slant: pushing the boom or trolley then only strains the cable, and it lurches when let go.
+  if (c->ClearanceBelow() < kResting) {
+    holding_ = false;
+    return;
+  }
   Swing swing;
   if (!MeasureSwing(*c, swing)) return;
-  last_ = damper_.Damp(*c, swing);
+  const float angle = std::atan2(swing.radial.z, swing.radial.x);
+  if (!holding_) {
+    // The boom runs on a little after its key is let go; where it comes to rest is where the
+    // player meant it to be, so that is the place the damping keeps.
+    if (std::fabs(swing.angleRate) * swing.reach > kRestingSpeed) return;
+    holding_ = true;
+    holdAngle_ = angle;
+    holdReach_ = swing.reach;
+  }
+  float turn = holdAngle_ - angle;
+  turn = std::remainder(turn, 2.0f * glm::pi<float>());
+  last_ = damper_.Damp(*c, swing, holdReach_ - swing.reach, turn * swing.reach);
   if (last_.yaw == 0.0f && last_.trolley == 0.0f) return;
   playerYaw_ = yaw;
   playerTrolley_ = trolley;

@@ -10,7 +10,9 @@
 // had set, so whatever feeds the axes (keys, sticks, a timeline, a test) always finds its own
 // values. It must therefore come before the crane in the scene. It adds nothing while the player's
 // yaw or trolley input is outside its deadzone (it never fights the player), and the sums stay in
-// the axes' range.
+// the axes' range. Once the player lets go it waits for the boom to come to rest, and from then on
+// it damps about that place, so the jib and trolley stay where the player left them. A hook or a
+// load resting on something is left alone.
 
 #include <string>
 
@@ -59,6 +61,8 @@ class SwayAssist : public host::Component {
   SwayDamper damper_;
   SwayDamper::Axes last_;
   bool restorePending_ = false;
+  bool holding_ = false;  // a place to damp about has been taken since the player let go
+  float holdAngle_ = 0.0f, holdReach_ = 0.0f;
   float playerYaw_ = 0.0f, playerTrolley_ = 0.0f;
   int hook_ = 0;
   bool afterCrane_ = false;

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
+#include "game/CraneController.h"
 #include "game/LevelController.h"
 #include "game/ProgressKeys.h"
 #include "game/PromptLine.h"
@@ -22,6 +23,7 @@ namespace {
 struct Seen {
   std::string text;
   Autopilot::Phase phase;  // what the autopilot was doing when the line came up
+  float clearance;         // metres under the hook or its load then
 };
 
 class LevelPromptsTest : public jibtest::PlaySceneTest {
@@ -35,13 +37,16 @@ class LevelPromptsTest : public jibtest::PlaySceneTest {
     EXPECT_NE(prompt, nullptr) << "the play screen has its prompt line";
     if (!prompt) return seen;
     Autopilot pilot(rt());
+    const CraneController* crane = rt().FindObjectOfType<CraneController>();
+    EXPECT_NE(crane, nullptr);
+    if (!crane) return seen;
     std::string last;
     const bool ended = TickUntil(
         [&] {
           pilot.Step();
           const bool shown = prompt->line->activeInHierarchy();
           const std::string now = shown ? prompt->label->text : std::string();
-          if (now != last) seen.push_back({now, pilot.phase()});
+          if (now != last) seen.push_back({now, pilot.phase(), crane->ClearanceBelow()});
           last = now;
           return lc->nextButton && lc->nextButton->interactable;
         },
@@ -90,6 +95,9 @@ TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderA
     EXPECT_EQ(shown[i].text, run.language == 0 ? line.english : line.spanish);
     EXPECT_NE(std::find(line.phases.begin(), line.phases.end(), shown[i].phase), line.phases.end())
         << "came up while the autopilot was in " << Autopilot::PhaseName(shown[i].phase);
+    if (std::string(line.english) == "Release") {
+      EXPECT_LT(shown[i].clearance, 0.2f) << "only once the load is down: letting go higher drops it";
+    }
   }
   EXPECT_TRUE(seen.back().text.empty()) << "the last line has gone";
 }

@@ -78,6 +78,8 @@ class SwayCoachTest : public jibtest::PlaySceneTest {
 struct RunCase {
   SwayAssist::Mode mode;
   bool caught;
+  const char* axis;  // the player's move: a run of the trolley or a slew of the boom
+  float seconds;
 };
 class SwayAfterARunTest : public SwayCoachTest, public ::testing::WithParamInterface<RunCase> {};
 
@@ -91,17 +93,22 @@ TEST_P(SwayAfterARunTest, TheAssistCatchesTheSwingAndWithoutItTheSwingGoesOn) {
     if (HasFatalFailure()) return;
     ASSERT_LT(LargestSwing(1.0f), 0.1f) << "the hook hangs still before the run";
 
-    // The run: the player's own input, which the assist leaves alone however the hook swings.
+    // The move: the player's own input, which the assist leaves alone however the hook swings.
     const Vec3 from = trolley->transform().position();
-    rt().input().SetAxis("Trolley", 1.0f);
-    for (int i = 0; i < 180; ++i) {
+    rt().input().SetAxis(c.axis, 1.0f);
+    for (int i = 0; i < static_cast<int>(c.seconds * 60.0f); ++i) {
       Tick();
       EXPECT_EQ(assist->lastCorrection().trolley, 0.0f) << "frame " << i << " of the run";
       EXPECT_EQ(assist->lastCorrection().yaw, 0.0f) << "frame " << i << " of the run";
     }
-    rt().input().SetAxis("Trolley", 0.0f);
-    EXPECT_GT(glm::length(trolley->transform().position() - from), 2.0f) << "the run went out along the jib";
-    EXPECT_GT(LargestSwing(5.0f), 1.0f) << "the stop sets the hook swinging";
+    rt().input().SetAxis(c.axis, 0.0f);
+    EXPECT_GT(glm::length(trolley->transform().position() - from), 2.0f) << "the move took the trolley a way";
+    // The boom runs on a little after its input ends; where it comes to rest is where the player
+    // left it.
+    for (int i = 0; i < 180 && glm::length(Flat(trolley->velocity())) > 0.05f; ++i) Tick();
+    const Vec3 restedAt = trolley->transform().position();
+    const float setOff = LargestSwing(5.0f);
+    EXPECT_GT(setOff, 0.5f) << "the stop sets the hook swinging";
 
     // Hands off: the assist takes over, and the player's axes still read what the player set.
     const float later = [&] {
@@ -110,8 +117,11 @@ TEST_P(SwayAfterARunTest, TheAssistCatchesTheSwingAndWithoutItTheSwingGoesOn) {
     }();
     EXPECT_EQ(rt().input().GetAxis("Trolley"), 0.0f);
     EXPECT_EQ(rt().input().GetAxis("Yaw"), 0.0f);
+    // Within half a metre, well inside a load's grab volume.
+    EXPECT_LT(glm::length(Flat(trolley->transform().position() - restedAt)), 0.5f)
+        << "the jib and trolley stay where the player left them";
     if (c.caught) {
-      EXPECT_LT(later, 0.2f) << "caught within 15 s of the stop";
+      EXPECT_LT(later, 0.25f * setOff) << "caught within 15 s of the stop";
     } else {
       EXPECT_GT(later, 0.5f) << "still swinging 15 to 25 s after the stop";
     }
@@ -119,13 +129,37 @@ TEST_P(SwayAfterARunTest, TheAssistCatchesTheSwingAndWithoutItTheSwingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SwayAfterARunTest,
-                         ::testing::Values(RunCase{SwayAssist::Mode::Off, false}, RunCase{SwayAssist::Mode::Coach, false},
-                                           RunCase{SwayAssist::Mode::Auto, true}),
+                         ::testing::Values(RunCase{SwayAssist::Mode::Off, false, "Trolley", 3.0f},
+                                           RunCase{SwayAssist::Mode::Coach, false, "Trolley", 3.0f},
+                                           RunCase{SwayAssist::Mode::Auto, true, "Trolley", 3.0f},
+                                           RunCase{SwayAssist::Mode::Off, false, "Yaw", 1.5f},
+                                           RunCase{SwayAssist::Mode::Auto, true, "Yaw", 1.5f}),
                          [](const ::testing::TestParamInfo<RunCase>& param) {
                            return std::string(param.param.mode == SwayAssist::Mode::Off     ? "Off"
                                               : param.param.mode == SwayAssist::Mode::Coach ? "Coach"
-                                                                                           : "Auto");
+                                                                                           : "Auto") +
+                                  (std::string(param.param.axis) == "Yaw" ? "AfterASlew" : "AfterARun");
                          });
+
+// A hook set down on the ground on a slanting cable is not swinging: the assist leaves it be, so
+// nothing strains against the cable and nothing lurches when the hook is lifted or a load let go.
+TEST_F(SwayCoachTest, TheAssistLeavesAHookThatRestsOnSomethingAlone) {
+  Start(static_cast<int>(SwayAssist::Mode::Auto));
+  if (HasFatalFailure()) return;
+  Hold("Trolley", -1.0f, 1.0f);  // off the barrel, inwards
+  rt().input().SetAxis("Pulley", -1.0f);
+  ASSERT_TRUE(TickUntil([&] { return hook->transform().position().y < 1.0f && hook->speed() < 0.01f; }, 40.0f))
+      << "the hook comes to rest on the ground";
+  Hold("Trolley", 1.0f, 0.5f);  // the cable now slants out from the hook
+  ASSERT_GT(Swing(), 0.2f) << "the hook lies off from under the trolley";
+  for (int i = 0; i < 180; ++i) {
+    Tick();
+    EXPECT_EQ(assist->lastCorrection().yaw, 0.0f) << "frame " << i;
+    EXPECT_EQ(assist->lastCorrection().trolley, 0.0f) << "frame " << i;
+    if (HasFailure()) break;
+  }
+  rt().input().SetAxis("Pulley", 0.0f);
+}
 
 TEST_F(SwayCoachTest, TheGaugeShowsTheHooksOffsetAlongTheWaysTheControlsMoveTheTrolley) {
   Start(static_cast<int>(SwayAssist::Mode::Coach));
