@@ -310,6 +310,10 @@ bool UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha,
   const float drop = std::max(text.lineHeight() - size, 0.0f) * 0.5f;
   ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
   const ImU32 colour = ToImColor(color);
+  const Color shadow(text.shadowColor.r, text.shadowColor.g, text.shadowColor.b, text.shadowColor.a * color.a);
+  const ImU32 shadowColour = ToImColor(shadow);
+  // About a fourteenth of the glyph height down and right, and at least a pixel.
+  const float shadowOffset = std::max(1.0f, std::round(pixelHeight / 14.0f));
   const std::string_view all(text.text);
   bool drawn = false;
   if (!blending_) {
@@ -327,6 +331,7 @@ bool UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha,
     const ImVec2 at(s.x, height - s.y);
     if (at.x >= clipMax.x || at.x + pixelWidth <= clipMin.x || at.y >= clipMax.y || at.y + pixelHeight <= clipMin.y)
       continue;
+    if (shadow.a > 0.0f) list.AddText(font, pixelHeight, ImVec2(at.x + shadowOffset, at.y + shadowOffset), shadowColour, begin, end);
     list.AddText(font, pixelHeight, at, colour, begin, end);
     drawn = true;
   }

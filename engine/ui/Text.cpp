@@ -21,7 +21,8 @@ void Text::Describe(TypeBuilder<Text>& b) {
       .Field("alignment", &Text::alignment)
       .Field("horizontalOverflow", &Text::horizontalOverflow)
       .Field("verticalOverflow", &Text::verticalOverflow)
-      .Field("lineSpacing", &Text::lineSpacing);
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("shadowColor", &Text::shadowColor);
 }
 
 float Text::EstimateAdvance(char32_t c, float size) {

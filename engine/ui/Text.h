@@ -32,6 +32,9 @@ class Text : public Graphic {
   HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
   VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;  // lines past the bottom are dropped
   float lineSpacing = 1.0f;
+  // A drop shadow under the glyphs, so a label stays legible over a busy 3D scene; none while
+  // transparent. It fades with the label.
+  Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
 
   // One laid-out line: the bytes of `text` it shows (trailing spaces left out), its estimated
   // width, and the local position of its top-left corner.

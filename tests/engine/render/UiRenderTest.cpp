@@ -183,6 +183,34 @@ TEST_F(UiRenderTest, LabelsDrawInsideTheirRectanglesByTheirAlignment) {
   EXPECT_EQ(Bright(png, 0, 0, kWidth, kHeight), inside) << "nothing drawn outside the labels' rectangles";
 }
 
+// A label's drop shadow darkens the scene under and beside its glyphs; a label without one leaves
+// the scene as it was around them.
+TEST_F(UiRenderTest, ALabelsShadowDarkensWhatIsBehindIt) {
+  host::Canvas* canvas = MakeCanvas();
+  for (const float x : {-80.0f, 80.0f}) {
+    auto* label = MakeWidget<host::Text>(x < 0.0f ? "Plain" : "Shadowed", canvas, Vec2(150, 40), Vec2(x, 0));
+    label->text = "Job pays";
+    label->fontSize = 24;
+    label->color = Color(1, 1, 1);
+    if (x > 0.0f) label->shadowColor = Color(0, 0, 0, 1);
+  }
+  const Png png = Shoot("shadow.png");
+  ASSERT_EQ(png.width, kWidth);
+  // Darker than the sky (26, 51, 153) in every channel: shadow, nothing else.
+  auto dark = [&](int x0, int x1) {
+    int count = 0;
+    for (int y = 60; y < 120; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const auto p = png.At(x, y);
+        if (p[0] < 15 && p[1] < 30 && p[2] < 90) ++count;
+      }
+    return count;
+  };
+  EXPECT_EQ(dark(0, kWidth / 2), 0) << "no shadow under the plain label";
+  EXPECT_GT(dark(kWidth / 2, kWidth), 40) << "the shadowed label's glyphs cast one";
+  EXPECT_GT(Bright(png, kWidth / 2, 60, kWidth, 120), 60) << "and its glyphs still draw over it";
+}
+
 // A UiRenderer on a hidden window of its own, for what the pictures cannot show.
 class UiRendererTest : public UiRenderTest {
  protected:
