@@ -103,6 +103,7 @@ void DropTarget::Complete() {
   showedFill = true;
   Report(true);
   if (timerUI) timerUI->Hide();
+  timerShown_ = false;
   completed = true;
   if (RingRunning()) StopRoutine(ringEffectRoutine);
   ringEffectRoutine = {};
@@ -130,16 +131,22 @@ void DropTarget::Update() {
     fillTimer += host::Time::deltaTime();
     if (!completed) {
       SampleFill(true);
-      // The hold timer floats over the load while it fills (it hides itself once full).
-      if (timerUI) {
+      // The hold timer floats over the load while it fills (it hides itself once full), unless
+      // the objective guide's marker shows this hold.
+      if (timerUI && guided) {
+        if (timerShown_) timerUI->Hide();
+        timerShown_ = false;
+      } else if (timerUI) {
         timerUI->Show(transform().position() + host::Vec3(0.0f, kTimerHeight, 0.0f));
         timerUI->SetFill(fillTimer / timeToFillZone);
+        timerShown_ = true;
       }
     }
     return;
   }
 
-  if (filled && !completed && timerUI) timerUI->Hide();
+  if (filled && !completed && timerUI && timerShown_) timerUI->Hide();
+  timerShown_ = false;
   filled = false;
   if (!RingRunning() && ringEffectTemplate) StartRing();
   showedFill = false;

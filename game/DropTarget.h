@@ -57,6 +57,9 @@ class DropTarget : public host::Component {
   bool completed = false;  // read by the level controller
   float fillTimer = 0.0f;  // seconds of hold; may end slightly below 0 while counting down
   bool showedFill = false;  // completion reported for the current stay
+  // Set by the objective guide while its marker shows this zone's hold: the zone's own hold-timer
+  // widget stays hidden, so one hold never shows twice.
+  bool guided = false;
   host::Ref<host::SpriteRenderer> sr;  // the zone's sprite, if it has one (content may name a child's)
   host::Color originalColor{1.0f, 1.0f, 1.0f, 1.0f};
   host::RoutineHandle ringEffectRoutine{};
@@ -85,4 +88,5 @@ class DropTarget : public host::Component {
   void Report(bool done);
 
   bool warnedNoLoad_ = false;
+  bool timerShown_ = false;  // this zone showed its hold-timer widget and has not hidden it since
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
 #include "game/CameraController.h"
 #include "game/DropTarget.h"
@@ -26,14 +27,34 @@ void ObjectiveGuide::Describe(host::TypeBuilder<ObjectiveGuide>& t) {
       .Field("markerNumber", &ObjectiveGuide::markerNumber)
       .Field("markerFill", &ObjectiveGuide::markerFill)
       .Field("pointer", &ObjectiveGuide::pointer)
+      .Field("highlight", &ObjectiveGuide::highlight)
+      .Field("highlightBars", &ObjectiveGuide::highlightBars)
       .Field("markerLift", &ObjectiveGuide::markerLift)
-      .Field("edgeInset", &ObjectiveGuide::edgeInset);
+      .Field("edgeInset", &ObjectiveGuide::edgeInset)
+      .Field("highlightGap", &ObjectiveGuide::highlightGap)
+      .Field("highlightWidth", &ObjectiveGuide::highlightWidth)
+      .Field("highlightLift", &ObjectiveGuide::highlightLift)
+      .Field("pulseSeconds", &ObjectiveGuide::pulseSeconds)
+      .Field("pulseLow", &ObjectiveGuide::pulseLow);
 }
 
-DropTarget* ObjectiveGuide::CurrentZone() {
+void ObjectiveGuide::Start() {
+  barAlpha_.clear();
+  for (const host::Ref<host::SpriteRenderer>& bar : highlightBars) barAlpha_.push_back(bar ? bar->color.a : 1.0f);
+}
+
+namespace {
+
+const LevelController* CurrentLevelController() {
   host::Runtime* rt = host::Runtime::Current();
   const host::Object* o = rt ? rt->Find("LevelController") : nullptr;
-  const LevelController* lc = o ? o->GetComponent<LevelController>() : nullptr;
+  return o ? o->GetComponent<LevelController>() : nullptr;
+}
+
+}  // namespace
+
+DropTarget* ObjectiveGuide::CurrentZone() {
+  const LevelController* lc = CurrentLevelController();
   if (!lc) return nullptr;
   for (const host::Ref<DropTarget>& zone : lc->targets)
     if (zone && !zone->completed) return zone.get();
@@ -55,9 +76,41 @@ bool ObjectiveGuide::PlaceOnEdge(const host::Vec3& s, float w, float h, float in
   return true;
 }
 
+bool ObjectiveGuide::LayHighlight(const DropTarget& zone) {
+  const host::SpriteRenderer* marking = zone.sr.get();
+  if (!highlight || !marking || highlightBars.size() != 4) return false;
+  const host::Transform& m = marking->transform();
+  const host::Vec3 scale = m.lossyScale();
+  const float hw = 0.5f * std::fabs(marking->size.x * scale.x), hh = 0.5f * std::fabs(marking->size.y * scale.y);
+  const float gap = std::max(highlightGap, 0.0f), bar = std::max(highlightWidth, 0.0f);
+  highlight->SetPositionAndRotation(m.position() + host::Vec3(0.0f, highlightLift, 0.0f), m.rotation());
+  // Long bars along the marking's X sides run past the corners, so the frame closes.
+  const float outX = hw + gap + 0.5f * bar, outY = hh + gap + 0.5f * bar;
+  const host::Vec3 at[4] = {{0.0f, outY, 0.0f}, {0.0f, -outY, 0.0f}, {-outX, 0.0f, 0.0f}, {outX, 0.0f, 0.0f}};
+  const host::Vec2 size[4] = {{2.0f * (hw + gap + bar), bar}, {2.0f * (hw + gap + bar), bar}, {bar, 2.0f * (hh + gap)}, {bar, 2.0f * (hh + gap)}};
+  // The pulse runs on real time, so a paused game still shows where to go.
+  const float period = std::max(pulseSeconds, 1e-3f);
+  const float wave = 0.5f - 0.5f * std::cos(6.2831855f * static_cast<float>(std::fmod(host::Time::unscaledTime(), period)) / period);
+  const float pulse = std::clamp(pulseLow, 0.0f, 1.0f) + (1.0f - std::clamp(pulseLow, 0.0f, 1.0f)) * wave;
+  for (std::size_t i = 0; i < 4; ++i) {
+    host::SpriteRenderer* b = highlightBars[i].get();
+    if (!b) continue;
+    b->transform().SetLocalPosition(at[i]);
+    b->transform().SetLocalRotation(host::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    b->size = size[i];
+    b->color.a = (i < barAlpha_.size() ? barAlpha_[i] : 1.0f) * pulse;
+  }
+  return true;
+}
+
 void ObjectiveGuide::Update() {
   const host::Camera* cam = CameraController::currentCam.get();
   DropTarget* zone = cam ? CurrentZone() : nullptr;
+  // The current zone's hold shows on the marker; every other zone shows its own.
+  if (const LevelController* lc = CurrentLevelController())
+    for (const host::Ref<DropTarget>& z : lc->targets)
+      if (z) z->guided = z.get() == zone && marker;
+  Show(highlight, zone && LayHighlight(*zone));
   if (!zone) {
     Show(marker, false);
     Show(pointer, false);

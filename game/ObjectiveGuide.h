@@ -1,16 +1,21 @@
 #pragma once
 // ObjectiveGuide: shows the player where the current objective is (the first zone in objective
-// order not yet complete). A marker with the objective's number floats over that zone, its ring
-// filling as the zone's hold timer runs; while the objective's load or zone (the load until it is
-// on the hook, then the zone) is out of the picture, a pointer at the picture's edge turns toward
-// it. Projections go through the active play camera.
+// order not yet complete). On the ground a pulsing frame lies round that zone's marking; a marker
+// with the objective's number floats over the zone, its ring filling as the zone's hold timer
+// runs (the marker is that zone's hold display: the zone keeps its own hold-timer widget hidden
+// meanwhile); while the objective's load or zone (the load until it is on the hook, then the
+// zone) is out of the picture, a pointer at the picture's edge turns toward it. Projections go
+// through the active play camera.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
+#include <vector>
+
 #include "engine/ui/Image.h"
+#include "engine/scene/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
 class DropTarget;
@@ -25,10 +30,19 @@ class ObjectiveGuide : public host::Component {
   host::Ref<host::Text> markerNumber;    // the objective's number, from 1
   host::Ref<host::Image> markerFill;     // filled with the zone's hold
   host::Ref<host::Transform> pointer;    // at the edge; its picture points up
+  // In the world: the frame laid round the current zone's marking, and its four bars (plain
+  // quads), in the order of the marking's +Y, -Y, -X and +X sides.
+  host::Ref<host::Transform> highlight;
+  std::vector<host::Ref<host::SpriteRenderer>> highlightBars;
 
   // ---- fixed ----
   float markerLift = 56.0f;   // pixels above the zone's centre
   float edgeInset = 44.0f;    // pixels between the pointer's centre and the picture's edge
+  float highlightGap = 0.3f;     // metres between the marking's edge and the frame
+  float highlightWidth = 0.4f;   // metres, the frame's bars
+  float highlightLift = 0.03f;   // metres above the marking, so the two never fight for depth
+  float pulseSeconds = 1.2f;     // one pulse of the frame's alpha, real time
+  float pulseLow = 0.35f;        // the frame's alpha at the pulse's low, times its colour's
 
   // ---- state ----
   host::Vec3 pointedAt{0.0f};  // the world point the pointer turns toward
@@ -44,5 +58,12 @@ class ObjectiveGuide : public host::Component {
   };
   static bool PlaceOnEdge(const host::Vec3& s, float w, float h, float inset, EdgePlace& out);
 
+  void Start() override;
   void Update() override;
+
+ private:
+  // Lays the frame round `zone`'s marking; false (and nothing laid) when the zone has no marking.
+  bool LayHighlight(const DropTarget& zone);
+
+  std::vector<float> barAlpha_;  // each bar's authored alpha, the pulse's top
 };

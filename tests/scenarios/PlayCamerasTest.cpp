@@ -14,11 +14,13 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/LineRenderer.h"
 #include "engine/scene/Screen.h"
+#include "engine/scene/SpriteRenderer.h"
 #include "game/CameraController.h"
 #include "game/Compass.h"
 #include "game/DropTarget.h"
 #include "game/GlobalData.h"
 #include "game/Grabbable.h"
+#include "game/HoldTimerUI.h"
 #include "game/ObjectiveGuide.h"
 #include "game/OrbitCamera.h"
 #include "game/ProgressKeys.h"
@@ -261,6 +263,46 @@ TEST_F(PlayCamerasTest, OffThePictureThePointerTurnsTowardTheObjectivesLoad) {
   EXPECT_GT(seenAhead, 4);
 }
 
+// Sets the zone's load down on it, just clear of the slab.
+void SetDownOn(const DropTarget& zone) {
+  Grabbable* load = zone.neededObject.get();
+  ASSERT_NE(load, nullptr);
+  const float footToCentre = load->transform().position().y - load->gameObject().GetComponent<host::Collider>()->bounds().min().y;
+  load->transform().SetPosition(zone.transform().position() + Vec3(0, footToCentre + 0.02f, 0));
+}
+
+// Whether the guide's frame on the ground lies round the zone's marking, a little clear of its
+// edges on all four sides, and shows.
+::testing::AssertionResult FramesZone(const ObjectiveGuide& guide, const DropTarget& zone) {
+  if (!guide.highlight || !guide.highlight->gameObject().activeInHierarchy()) return ::testing::AssertionFailure() << "no frame shows";
+  const host::SpriteRenderer* marking = zone.sr.get();
+  if (!marking) return ::testing::AssertionFailure() << "the zone has no marking";
+  const host::Transform& m = marking->transform();
+  const host::Vec2 half = 0.5f * marking->size * host::Vec2(m.lossyScale());
+  // The frame's inner and outer edges in the marking's plane.
+  host::Vec2 innerLo(-1e9f), innerHi(1e9f), outerLo(1e9f), outerHi(-1e9f);
+  for (const host::Ref<host::SpriteRenderer>& bar : guide.highlightBars) {
+    if (!bar || bar->color.a <= 0.0f) return ::testing::AssertionFailure() << "a bar is missing or unseen";
+    const Vec3 local = glm::inverse(m.rotation()) * (bar->transform().position() - m.position());
+    if (std::fabs(local.z) > 0.1f) return ::testing::AssertionFailure() << "a bar is " << local.z << " m off the marking's plane";
+    const host::Vec2 c(local.x, local.y), b = 0.5f * bar->size;
+    outerLo = glm::min(outerLo, c - b);
+    outerHi = glm::max(outerHi, c + b);
+    // A bar across the X sides bounds the inside in y, one across the Y sides in x.
+    if (std::fabs(c.y) > std::fabs(c.x)) (c.y > 0 ? innerHi.y : innerLo.y) = c.y > 0 ? c.y - b.y : c.y + b.y;
+    else (c.x > 0 ? innerHi.x : innerLo.x) = c.x > 0 ? c.x - b.x : c.x + b.x;
+  }
+  for (int axis = 0; axis < 2; ++axis) {
+    if (innerHi[axis] < half[axis] || -innerLo[axis] < half[axis])
+      return ::testing::AssertionFailure() << "the frame covers the marking along axis " << axis;
+    if (innerHi[axis] > half[axis] + 1.0f || -innerLo[axis] > half[axis] + 1.0f)
+      return ::testing::AssertionFailure() << "the frame stands off the marking along axis " << axis;
+    if (outerHi[axis] < innerHi[axis] + 0.1f || -outerLo[axis] < -innerLo[axis] + 0.1f)
+      return ::testing::AssertionFailure() << "the frame is open along axis " << axis;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsHold) {
   PlayOn("Level2", kSiteCamera);
   ASSERT_FALSE(HasFatalFailure());
@@ -274,21 +316,23 @@ TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsH
     Tick();
     ASSERT_TRUE(guide->marker->gameObject().activeSelf());
     EXPECT_EQ(guide->markerNumber->text, std::to_string(i + 1));
-    // Set its load down on the zone, just clear of the slab, and watch the hold run.
-    Grabbable* load = zone->neededObject.get();
-    ASSERT_NE(load, nullptr);
-    const float footToCentre = load->transform().position().y - load->gameObject().GetComponent<host::Collider>()->bounds().min().y;
-    load->transform().SetPosition(zone->transform().position() + Vec3(0, footToCentre + 0.02f, 0));
+    EXPECT_TRUE(FramesZone(*guide, *zone));
+    // Set its load down on the zone and watch the hold run.
+    SetDownOn(*zone);
+    ASSERT_FALSE(HasFatalFailure());
     float mostFill = 0.0f;
     const bool done = TickUntil(
         [&] {
           if (zone->completed) return true;
-          // Over its own zone, numbered, its ring following the zone's hold.
+          // Over its own zone, numbered, its ring following the zone's hold; the zone's own
+          // hold-timer widget stays away, so the hold shows once.
           const Vec3 s = cam->WorldToScreenPoint(zone->transform().position());
           EXPECT_NEAR(guide->marker->position().x, s.x, 1.0f);
           EXPECT_NEAR(guide->marker->position().y, s.y + guide->markerLift, 1.0f);
           EXPECT_EQ(guide->markerNumber->text, std::to_string(i + 1));
           EXPECT_NEAR(guide->markerFill->fillAmount(), std::clamp(zone->fillTimer / zone->timeToFillZone, 0.0f, 1.0f), 0.02f);
+          EXPECT_TRUE(zone->timerUI && !zone->timerUI->showing);
+          EXPECT_TRUE(FramesZone(*guide, *zone));
           mostFill = std::max(mostFill, guide->markerFill->fillAmount());
           return false;
         },
@@ -298,6 +342,27 @@ TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsH
   }
   Tick();
   EXPECT_FALSE(guide->marker->gameObject().activeSelf()) << "every objective done: no marker";
+  EXPECT_FALSE(guide->highlight->gameObject().activeSelf()) << "every objective done: no frame";
+}
+
+TEST_F(PlayCamerasTest, AZoneFilledAheadOfItsTurnShowsItsHoldOnItsOwnTimer) {
+  PlayOn("Level2", kSiteCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  const auto* guide = rt().FindObjectOfType<ObjectiveGuide>();
+  ASSERT_TRUE(guide && guide->markerFill);
+  ASSERT_EQ(lc->targets.size(), 2u);
+  DropTarget* first = lc->targets[0].get();
+  DropTarget* second = lc->targets[1].get();
+  SetDownOn(*second);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(TickUntil([&] { return second->fillTimer >= 0.5f * second->timeToFillZone; }, 3.0f));
+  ASSERT_TRUE(second->timerUI);
+  EXPECT_TRUE(second->timerUI->showing);
+  EXPECT_NEAR(second->timerUI->timerImage->fillAmount(), second->fillTimer / second->timeToFillZone, 0.02f);
+  // The guide stays with the first objective, whose hold has not begun.
+  EXPECT_EQ(guide->markerNumber->text, "1");
+  EXPECT_EQ(guide->markerFill->fillAmount(), 0.0f);
+  EXPECT_TRUE(FramesZone(*guide, *first));
 }
 
 // Bearings clockwise from north of the direction words the objectives use; the longer first.
