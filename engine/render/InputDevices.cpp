@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -175,6 +176,22 @@ bool InputDevices::HandleViewPointer(const SDL_Event& e) {
   }
 }
 
+void InputDevices::MoveViewFinger(SDL_FingerID finger, const Vec2& pixels) {
+  const auto it = viewFingers_.find(finger);
+  if (it == viewFingers_.end()) return;
+  if (viewFingers_.size() == 1) {
+    viewDrag_ += pixels - it->second;
+    it->second = pixels;
+    return;
+  }
+  // The first two fingers pinch; a third only rests.
+  const auto a = viewFingers_.begin(), b = std::next(a);
+  const float before = glm::length(b->second - a->second);
+  it->second = pixels;
+  const float after = glm::length(b->second - a->second);
+  if (before > 1.0f && after > 1.0f) viewWheel_ += kPinchSteps * std::log2(after / before);
+}
+
 void InputDevices::ApplyViewAxes(InputState& input) {
   const float screenHeight = static_cast<float>(std::max(Screen::height(), 1));
   input.SetAxis(kViewDragX, viewDrag_.x / screenHeight);
@@ -236,16 +253,21 @@ void InputDevices::HandlePointer(const SDL_Event& e) {
         if (sticks_.Holds(id) || onUi != uiFingers_.end()) return;
         int uiId = 0;  // the lowest id no finger on the UI has
         while (std::any_of(uiFingers_.begin(), uiFingers_.end(), [&](const auto& f) { return f.second == uiId; })) ++uiId;
+        const bool overUi = ui && ui->IsPointerOverUi(p);
         if (PressTakenByUi(id, uiId, p)) uiFingers_[e.tfinger.fingerId] = uiId;
+        // On open ground the finger drives the view too (the UI still hears it, as on nothing).
+        if (!overUi && !sticks_.Holds(id)) viewFingers_[e.tfinger.fingerId] = p;
       } else if (e.type == SDL_FINGERMOTION) {
         if (sticks_.Holds(id)) sticks_.PointerMove(id, p);
         else if (onUi != uiFingers_.end() && ui) ui->PointerMove(onUi->second, p);
+        MoveViewFinger(e.tfinger.fingerId, p);
       } else {
         if (sticks_.Holds(id)) sticks_.PointerUp(id);
         if (onUi != uiFingers_.end()) {
           if (ui) ui->PointerUp(onUi->second, p);
           uiFingers_.erase(onUi);
         }
+        viewFingers_.erase(e.tfinger.fingerId);
       }
       return;
     }
@@ -285,6 +307,7 @@ void InputDevices::ReleaseAll(InputState& input) {
   mouseOnUi_ = false;
   uiFingers_.clear();
   viewButtons_ = 0;
+  viewFingers_.clear();
   viewDrag_ = Vec2(0.0f);
   viewWheel_ = 0.0f;
 }

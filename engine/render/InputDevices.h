@@ -15,8 +15,10 @@
 // factor. Pads may come and go at any time; a pad's Start button is the key GamepadStart.
 //
 // The view (the game's orbiting camera) has axes of its own, written with the crane's:
-//   "ViewDragX", "ViewDragY"  right- or middle-button drag this frame, in screen heights (right, up +)
-//   "ViewZoom"                wheel steps this frame away from any UI (+ forwards), at most one
+//   "ViewDragX", "ViewDragY"  right- or middle-button drag, or a lone finger's drag away from the
+//                             sticks and the UI, this frame, in screen heights (right, up +)
+//   "ViewZoom"                wheel steps this frame away from any UI (+ forwards), or a two-finger
+//                             pinch there (spreading +, kPinchSteps a doubling), at most one
 //   "ViewTurn"                gamepad right stick x
 //   "ViewZoomRate"            gamepad right trigger less left trigger (the triggers are fine control too)
 //
@@ -54,6 +56,9 @@ class InputDevices {
   static constexpr const char* kViewZoom = "ViewZoom";
   static constexpr const char* kViewTurn = "ViewTurn";
   static constexpr const char* kViewZoomRate = "ViewZoomRate";
+  // Wheel steps a pinch makes of doubling the fingers' spread: with the orbit view's step of 12 %
+  // that halves its distance, so the picture grows about as the fingers part.
+  static constexpr float kPinchSteps = 5.0f;
 
   InputDevices() = default;
   ~InputDevices();
@@ -100,6 +105,9 @@ class InputDevices {
   // Right and middle buttons and the wheel away from the UI turn and zoom the view.
   bool HandleViewPointer(const SDL_Event& e);
   void ApplyViewAxes(InputState& input);
+  // A finger that landed away from the sticks and the UI moved to `pixels`: alone it turns the
+  // view, with another it pinches.
+  void MoveViewFinger(SDL_FingerID finger, const Vec2& pixels);
   // A press: true when the UI takes it, false when a stick does or nothing hears it.
   bool PressTakenByUi(VirtualSticks::PointerId stickId, int uiId, const Vec2& pixels);
 
@@ -115,6 +123,7 @@ class InputDevices {
   std::map<SDL_FingerID, int> uiFingers_;  // fingers pressed on the UI -> their UI pointer ids (0, 1, ...)
   Uint32 viewButtons_ = 0;   // SDL button masks of the view-dragging buttons held
   Vec2 viewDrag_{0.0f};      // pixels dragged since the last ApplyAxes
+  std::map<SDL_FingerID, Vec2> viewFingers_;  // fingers driving the view -> their last pixels
   float viewWheel_ = 0.0f;   // wheel steps since the last ApplyAxes
 };
 

@@ -11,10 +11,12 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/InputDevices.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/LineRenderer.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/SpriteRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/CameraController.h"
 #include "game/Compass.h"
 #include "game/DropTarget.h"
@@ -24,6 +26,7 @@
 #include "game/ObjectiveGuide.h"
 #include "game/OrbitCamera.h"
 #include "game/ProgressKeys.h"
+#include "tests/engine/render/TouchEvents.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
 namespace {
@@ -217,6 +220,62 @@ TEST_F(PlayCamerasTest, TheOrbitCameraNeverGoesBelowTheGroundOrIntoTheTower) {
   EXPECT_LT(minDistance, 6.0f);
   EXPECT_GT(maxDistance, 30.0f);
   EXPECT_GT(turned, 2.0f * 3.14159f);
+}
+
+using jibtest::Finger;
+
+// The camera's bearing round the hook, in degrees about +Y.
+float BearingRound(const host::Camera& cam, const host::Transform& hook) {
+  const Vec3 d = cam.transform().position() - hook.position();
+  return glm::degrees(std::atan2(d.x, d.z));
+}
+
+TEST_F(PlayCamerasTest, AFingerDraggedOnTheOpenSiteTurnsTheOrbitCameraAndAPinchZoomsIt) {
+  PlayOn("Level1", kOrbitCamera);
+  ASSERT_FALSE(HasFatalFailure());
+  const host::Camera* cam = Current();
+  ASSERT_TRUE(cam && cam->gameObject().name == "OrbitCamera");
+  const OrbitCamera* orbit = cam->gameObject().GetComponent<OrbitCamera>();
+  const host::Transform* hook = rt().Find("Crane")->transform().Find("Hook");
+  ASSERT_TRUE(orbit && hook);
+  host::InputDevices devices;  // the window's own, fed SDL's touch records
+  auto frame = [&] {
+    devices.ApplyAxes(rt().input());
+    rt().Tick(jibtest::kFrame);
+  };
+  const host::Vec2 open(640, 300);
+  ASSERT_FALSE(host::EventSystem::Current().IsPointerOverUi(open)) << "no UI in the middle of the play screen";
+
+  // A third of a screen height to the right, over half a second.
+  const float before = BearingRound(*cam, *hook);
+  devices.HandleEvent(Finger(SDL_FINGERDOWN, 1, open), rt().input());
+  for (int i = 1; i <= 30; ++i) {
+    devices.HandleEvent(Finger(SDL_FINGERMOTION, 1, open + host::Vec2(8.0f * static_cast<float>(i), 0)), rt().input());
+    frame();
+  }
+  devices.HandleEvent(Finger(SDL_FINGERUP, 1, open + host::Vec2(240, 0)), rt().input());
+  frame();
+  const float turned = std::remainder(BearingRound(*cam, *hook) - before, 360.0f);
+  EXPECT_NEAR(turned, orbit->dragDegrees * 240.0f / static_cast<float>(host::Screen::height()), 2.0f);
+
+  // Two fingers spreading bring it nearer; closing again takes it back out.
+  const float far = orbit->distance;
+  devices.HandleEvent(Finger(SDL_FINGERDOWN, 2, open - host::Vec2(60, 0)), rt().input());
+  devices.HandleEvent(Finger(SDL_FINGERDOWN, 3, open + host::Vec2(60, 0)), rt().input());
+  for (int i = 1; i <= 20; ++i) {
+    devices.HandleEvent(Finger(SDL_FINGERMOTION, 3, open + host::Vec2(60.0f + 6.0f * static_cast<float>(i), 0)), rt().input());
+    frame();
+  }
+  EXPECT_LT(orbit->distance, far * 0.6f) << "the fingers spread to twice their distance";
+  const float near = orbit->distance;
+  for (int i = 19; i >= 0; --i) {
+    devices.HandleEvent(Finger(SDL_FINGERMOTION, 3, open + host::Vec2(60.0f + 6.0f * static_cast<float>(i), 0)), rt().input());
+    frame();
+  }
+  EXPECT_NEAR(orbit->distance, far, 0.05f * far) << "back to where they began, after " << near;
+  EXPECT_NEAR(std::remainder(BearingRound(*cam, *hook) - before - turned, 360.0f), 0.0f, 0.5f) << "a pinch does not turn";
+  devices.HandleEvent(Finger(SDL_FINGERUP, 2, open), rt().input());
+  devices.HandleEvent(Finger(SDL_FINGERUP, 3, open), rt().input());
 }
 
 TEST_F(PlayCamerasTest, OffThePictureThePointerTurnsTowardTheObjectivesLoad) {

@@ -3,10 +3,13 @@
 // event records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 #include "engine/render/InputDevices.h"
 #include "engine/render/VirtualSticks.h"
 #include "engine/scene/Screen.h"
+#include "tests/engine/render/TouchEvents.h"
 
 namespace {
 
@@ -51,14 +54,7 @@ SDL_Event Mouse(Uint32 type, const Vec2& yUp, Uint32 which = 0) {
   return e;
 }
 
-SDL_Event Finger(Uint32 type, SDL_FingerID finger, const Vec2& yUp) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.fingerId = finger;
-  e.tfinger.x = yUp.x / static_cast<float>(host::Screen::width());
-  e.tfinger.y = 1.0f - yUp.y / static_cast<float>(host::Screen::height());
-  return e;
-}
+using jibtest::Finger;
 
 class InputDevicesTest : public ::testing::Test {
  protected:
@@ -193,6 +189,63 @@ TEST_F(InputDevicesTest, OnScreenSticksFollowMouseAndFingers) {
   Send(Mouse(SDL_MOUSEBUTTONDOWN, left.centre + Vec2(r, 0)));
   Axes();
   EXPECT_EQ(Yaw(), 0);
+}
+
+TEST_F(InputDevicesTest, ALoneFingerAwayFromTheSticksTurnsTheViewAndTwoPinchIt) {
+  const host::VirtualSticks::Stick left = devices.sticks().left();
+  const float h = static_cast<float>(host::Screen::height());
+  auto dragX = [&] { return input.GetAxis(InputDevices::kViewDragX); };
+  auto dragY = [&] { return input.GetAxis(InputDevices::kViewDragY); };
+  auto zoom = [&] { return input.GetAxis(InputDevices::kViewZoom); };
+
+  // One finger in the open: its motion, in screen heights, turns the view; the yaw stays still.
+  Send(Finger(SDL_FINGERDOWN, 4, Vec2(600, 400)));
+  Axes();
+  EXPECT_EQ(dragX(), 0.0f) << "landing is no drag";
+  Send(Finger(SDL_FINGERMOTION, 4, Vec2(630, 380)));
+  Send(Finger(SDL_FINGERMOTION, 4, Vec2(672, 364)));
+  Axes();
+  EXPECT_NEAR(dragX(), 72.0f / h, 1e-3f);
+  EXPECT_NEAR(dragY(), -36.0f / h, 1e-3f);
+  EXPECT_EQ(Yaw(), 0.0f);
+  Axes();
+  EXPECT_EQ(dragX(), 0.0f) << "a drag counts in the frame it moved";
+
+  // A second finger: the pair pinches, and neither turns. Spreading from 100 to 200 pixels is one
+  // doubling; ViewZoom carries at most one step a frame, so it comes in small moves.
+  Send(Finger(SDL_FINGERMOTION, 4, Vec2(600, 400)));
+  Axes();
+  Send(Finger(SDL_FINGERDOWN, 5, Vec2(700, 400)));
+  float spread = 0.0f;
+  for (int i = 1; i <= 10; ++i) {
+    Send(Finger(SDL_FINGERMOTION, 5, Vec2(700.0f + 10.0f * static_cast<float>(i), 400)));
+    Axes();
+    EXPECT_EQ(dragX(), 0.0f);
+    EXPECT_GT(zoom(), 0.0f) << "spreading brings the view nearer";
+    spread += zoom();
+  }
+  EXPECT_NEAR(spread, InputDevices::kPinchSteps, 1e-3f);
+  Send(Finger(SDL_FINGERMOTION, 4, Vec2(620, 400)));
+  Axes();
+  EXPECT_NEAR(zoom(), InputDevices::kPinchSteps * std::log2(180.0f / 200.0f), 1e-3f) << "closing takes it away";
+
+  // One lifted: the other turns again; both lifted: nothing.
+  Send(Finger(SDL_FINGERUP, 5, Vec2(800, 400)));
+  Send(Finger(SDL_FINGERMOTION, 4, Vec2(580, 400)));
+  Axes();
+  EXPECT_NEAR(dragX(), -40.0f / h, 1e-3f);
+  EXPECT_EQ(zoom(), 0.0f);
+  Send(Finger(SDL_FINGERUP, 4, Vec2(580, 400)));
+  Send(Finger(SDL_FINGERMOTION, 4, Vec2(700, 400)));
+  Axes();
+  EXPECT_EQ(dragX(), 0.0f);
+
+  // A finger that took a stick drives the crane, not the view.
+  Send(Finger(SDL_FINGERDOWN, 6, left.centre));
+  Send(Finger(SDL_FINGERMOTION, 6, left.centre + Vec2(left.radius / 2, 0)));
+  Axes();
+  EXPECT_NEAR(Yaw(), 0.5f, 0.02f);
+  EXPECT_EQ(dragX(), 0.0f);
 }
 
 TEST_F(InputDevicesTest, AGamepadsStartIsTheGamepadStartKey) {
