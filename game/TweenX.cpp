@@ -44,25 +44,11 @@ void TweenX::OnUpdate(float factor, bool) { SetValue(from * (1.0f - factor) + to
 
 TweenX* TweenX::Begin(host::Object& go, float newDuration, float pos) {
   TweenX* t = host::Tween::Begin<TweenX>(go, newDuration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = pos;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  return PassTo(t, pos);
 }
 
 TweenX* TweenX::Begin(host::Object& go, float newDuration, float pos, bool inWorld) {
   TweenX* t = host::Tween::Begin<TweenX>(go, newDuration);
-  if (!t) return nullptr;
-  t->worldSpace = inWorld;
-  t->from = t->value();
-  t->to = pos;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  if (t) t->worldSpace = inWorld;
+  return PassTo(t, pos);
 }

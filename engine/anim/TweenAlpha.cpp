@@ -42,14 +42,7 @@ void TweenAlpha::OnUpdate(float factor, bool) { SetValue(from + std::clamp(facto
 
 TweenAlpha* TweenAlpha::Begin(Object& go, float newDuration, float alpha) {
   TweenAlpha* t = Tween::Begin<TweenAlpha>(go, newDuration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = alpha;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  return PassTo(t, alpha);
 }
 
 }  // namespace host

@@ -40,15 +40,8 @@ void TweenPosition::OnUpdate(float factor, bool) { SetValue(from * (1.0f - facto
 
 TweenPosition* TweenPosition::Begin(Object& go, float newDuration, const Vec3& position, bool inWorld) {
   TweenPosition* t = Tween::Begin<TweenPosition>(go, newDuration);
-  if (!t) return nullptr;
-  t->worldSpace = inWorld;
-  t->from = t->value();
-  t->to = position;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  if (t) t->worldSpace = inWorld;
+  return PassTo(t, position);
 }
 
 }  // namespace host

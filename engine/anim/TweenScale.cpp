@@ -10,14 +10,7 @@ void TweenScale::Describe(TypeBuilder<TweenScale>& b) {
 
 TweenScale* TweenScale::Begin(Object& go, float newDuration, const Vec3& scale) {
   TweenScale* t = Tween::Begin<TweenScale>(go, newDuration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = scale;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  return PassTo(t, scale);
 }
 
 }  // namespace host

@@ -54,14 +54,7 @@ void TweenAlpha_LX::OnUpdate(float factor, bool) { SetValue(from + std::clamp(fa
 
 TweenAlpha_LX* TweenAlpha_LX::Begin(host::Object& go, float newDuration, float alpha) {
   TweenAlpha_LX* t = UITweener_LX::Begin<TweenAlpha_LX>(go, newDuration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = alpha;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  return PassTo(t, alpha);
 }
 
 }  // namespace Tavrel::Lumbrix

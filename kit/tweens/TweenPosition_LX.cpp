@@ -52,27 +52,13 @@ void TweenPosition_LX::OnUpdate(float factor, bool) { SetValue(from * (1.0f - fa
 
 TweenPosition_LX* TweenPosition_LX::Begin(host::Object& go, float newDuration, const host::Vec3& pos) {
   TweenPosition_LX* t = UITweener_LX::Begin<TweenPosition_LX>(go, newDuration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = pos;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  return PassTo(t, pos);
 }
 
 TweenPosition_LX* TweenPosition_LX::Begin(host::Object& go, float newDuration, const host::Vec3& pos, bool inWorld) {
   TweenPosition_LX* t = UITweener_LX::Begin<TweenPosition_LX>(go, newDuration);
-  if (!t) return nullptr;
-  t->worldSpace = inWorld;
-  t->from = t->value();
-  t->to = pos;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  if (t) t->worldSpace = inWorld;
+  return PassTo(t, pos);
 }
 
 }  // namespace Tavrel::Lumbrix

@@ -21,14 +21,7 @@ void TweenScale_LX::OnUpdate(float factor, bool) { SetValue(from * (1.0f - facto
 
 TweenScale_LX* TweenScale_LX::Begin(host::Object& go, float newDuration, const host::Vec3& scale) {
   TweenScale_LX* t = UITweener_LX::Begin<TweenScale_LX>(go, newDuration);
-  if (!t) return nullptr;
-  t->from = t->value();
-  t->to = scale;
-  if (newDuration <= 0.0f) {
-    t->Sample(1.0f, true);
-    t->SetEnabled(false);
-  }
-  return t;
+  return PassTo(t, scale);
 }
 
 }  // namespace Tavrel::Lumbrix
