@@ -29,7 +29,7 @@ void ObjectiveGuide::Describe(host::TypeBuilder<ObjectiveGuide>& t) {
       .Field("pointer", &ObjectiveGuide::pointer)
       .Field("highlight", &ObjectiveGuide::highlight)
       .Field("highlightBars", &ObjectiveGuide::highlightBars)
-      .Field("markerLift", &ObjectiveGuide::markerLift)
+      .Field("markerOffset", &ObjectiveGuide::markerOffset)
       .Field("edgeInset", &ObjectiveGuide::edgeInset)
       .Field("highlightGap", &ObjectiveGuide::highlightGap)
       .Field("highlightWidth", &ObjectiveGuide::highlightWidth)
@@ -103,6 +103,25 @@ bool ObjectiveGuide::LayHighlight(const DropTarget& zone) {
   return true;
 }
 
+ObjectiveGuide::ScreenBox ObjectiveGuide::FrameInPicture(const DropTarget& zone, const host::Camera& cam) const {
+  const host::Vec3 c = cam.WorldToScreenPoint(zone.transform().position());
+  ScreenBox box{{c.x, c.y}, {c.x, c.y}};
+  const host::SpriteRenderer* marking = zone.sr.get();
+  if (!marking) return box;
+  const host::Transform& m = marking->transform();
+  const host::Vec3 scale = m.lossyScale();
+  const float grow = std::max(highlightGap, 0.0f) + std::max(highlightWidth, 0.0f);
+  const float hw = 0.5f * std::fabs(marking->size.x * scale.x) + grow, hh = 0.5f * std::fabs(marking->size.y * scale.y) + grow;
+  ScreenBox corners{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+  for (const host::Vec2 corner : {host::Vec2(-hw, -hh), host::Vec2(hw, -hh), host::Vec2(hw, hh), host::Vec2(-hw, hh)}) {
+    const host::Vec3 s = cam.WorldToScreenPoint(m.position() + m.rotation() * host::Vec3(corner, 0.0f));
+    if (!(s.z > 0.0f)) return box;
+    corners.min = glm::min(corners.min, host::Vec2(s.x, s.y));
+    corners.max = glm::max(corners.max, host::Vec2(s.x, s.y));
+  }
+  return corners;
+}
+
 void ObjectiveGuide::Update() {
   const host::Camera* cam = CameraController::currentCam.get();
   DropTarget* zone = cam ? CurrentZone() : nullptr;
@@ -122,7 +141,13 @@ void ObjectiveGuide::Update() {
   const bool zoneSeen = zs.z > 0.0f && zs.x >= 0.0f && zs.x <= w && zs.y >= 0.0f && zs.y <= h;
   Show(marker, zoneSeen);
   if (zoneSeen && marker) {
-    marker->SetPosition(host::Vec3(zs.x, zs.y + markerLift, 0.0f));
+    const ScreenBox frame = FrameInPicture(*zone, *cam);
+    const float off = std::max(markerOffset, 0.0f);
+    float x = frame.max.x + off;
+    if (x > w - off) x = frame.min.x - off;
+    x = std::clamp(x, std::min(off, 0.5f * w), std::max(w - off, 0.5f * w));
+    const float y = std::clamp(zs.y, std::min(off, 0.5f * h), std::max(h - off, 0.5f * h));
+    marker->SetPosition(host::Vec3(x, y, 0.0f));
     if (markerNumber) markerNumber->text = std::to_string(zone->index + 1);
     if (markerFill) markerFill->SetFillAmount(zone->timeToFillZone > 0.0f ? zone->fillTimer / zone->timeToFillZone : 0.0f);
   }

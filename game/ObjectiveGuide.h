@@ -1,9 +1,10 @@
 #pragma once
 // ObjectiveGuide: shows the player where the current objective is (the first zone in objective
 // order not yet complete). On the ground a pulsing frame lies round that zone's marking; a marker
-// with the objective's number floats over the zone, its ring filling as the zone's hold timer
-// runs (the marker is that zone's hold display: the zone keeps its own hold-timer widget hidden
-// meanwhile); while the objective's load or zone (the load until it is on the hook, then the
+// with the objective's number stands beside the zone in the picture, level with its centre, so
+// it hides neither the load set down there nor the hook above it, its ring filling as the zone's
+// hold timer runs (the marker is that zone's hold display: the zone keeps its own hold-timer
+// widget hidden meanwhile); while the objective's load or zone (the load until it is on the hook, then the
 // zone) is out of the picture, a pointer at the picture's edge turns toward it. Projections go
 // through the active play camera.
 
@@ -19,6 +20,9 @@
 #include "engine/ui/Text.h"
 
 class DropTarget;
+namespace host {
+class Camera;
+}
 
 class ObjectiveGuide : public host::Component {
   HOST_COMPONENT(ObjectiveGuide)
@@ -36,7 +40,9 @@ class ObjectiveGuide : public host::Component {
   std::vector<host::Ref<host::SpriteRenderer>> highlightBars;
 
   // ---- fixed ----
-  float markerLift = 56.0f;   // pixels above the zone's centre
+  // Pixels from the side of the zone's frame in the picture to the marker's centre: on the right,
+  // or on the left where the right would leave the picture.
+  float markerOffset = 40.0f;
   float edgeInset = 44.0f;    // pixels between the pointer's centre and the picture's edge
   float highlightGap = 0.3f;     // metres between the marking's edge and the frame
   float highlightWidth = 0.4f;   // metres, the frame's bars
@@ -57,6 +63,13 @@ class ObjectiveGuide : public host::Component {
     float degrees = 0.0f;
   };
   static bool PlaceOnEdge(const host::Vec3& s, float w, float h, float inset, EdgePlace& out);
+  // The zone's frame (its marking grown by the frame's gap and width) in the camera's picture:
+  // the screen box of its corners; the zone's centre alone when it has no marking or a corner is
+  // behind the camera.
+  struct ScreenBox {
+    host::Vec2 min{0.0f}, max{0.0f};
+  };
+  ScreenBox FrameInPicture(const DropTarget& zone, const host::Camera& cam) const;
 
   void Start() override;
   void Update() override;

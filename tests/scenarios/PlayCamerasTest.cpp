@@ -17,6 +17,7 @@
 #include "engine/scene/Screen.h"
 #include "engine/scene/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/CameraController.h"
 #include "game/Compass.h"
 #include "game/DropTarget.h"
@@ -369,6 +370,8 @@ TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsH
   ASSERT_TRUE(guide && guide->marker && guide->markerNumber && guide->markerFill);
   ASSERT_EQ(lc->targets.size(), 2u);
   const host::Camera* cam = Current();
+  const host::Transform* hook = rt().Find("Crane")->transform().Find("Hook");
+  ASSERT_NE(hook, nullptr);
   for (std::size_t i = 0; i < lc->targets.size(); ++i) {
     SCOPED_TRACE(i);
     DropTarget* zone = lc->targets[i].get();
@@ -383,11 +386,21 @@ TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsH
     const bool done = TickUntil(
         [&] {
           if (zone->completed) return true;
-          // Over its own zone, numbered, its ring following the zone's hold; the zone's own
-          // hold-timer widget stays away, so the hold shows once.
+          // Beside its own zone, level with it and clear of the load standing there and of the
+          // hook; numbered, its ring following the zone's hold; the zone's own hold-timer widget
+          // stays away, so the hold shows once.
           const Vec3 s = cam->WorldToScreenPoint(zone->transform().position());
-          EXPECT_NEAR(guide->marker->position().x, s.x, 1.0f);
-          EXPECT_NEAR(guide->marker->position().y, s.y + guide->markerLift, 1.0f);
+          Vec3 corners[4];
+          guide->marker->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(corners);
+          const host::Vec2 lo(corners[0]), hi(corners[2]);
+          EXPECT_NEAR(0.5f * (lo.y + hi.y), s.y, 1.0f);
+          EXPECT_LT(std::fabs(0.5f * (lo.x + hi.x) - s.x), 0.2f * static_cast<float>(cam->pixelWidth())) << "near its zone";
+          const host::Bounds loadBox = zone->neededObject->gameObject().GetComponent<host::Collider>()->bounds();
+          for (const Vec3& p : {zone->transform().position(), loadBox.center, Vec3(loadBox.center.x, loadBox.max().y, loadBox.center.z),
+                                hook->position()}) {
+            const Vec3 q = cam->WorldToScreenPoint(p);
+            EXPECT_FALSE(q.x > lo.x && q.x < hi.x && q.y > lo.y && q.y < hi.y) << host::ToString(p) << " is under the marker";
+          }
           EXPECT_EQ(guide->markerNumber->text, std::to_string(i + 1));
           EXPECT_NEAR(guide->markerFill->fillAmount(), std::clamp(zone->fillTimer / zone->timeToFillZone, 0.0f, 1.0f), 0.02f);
           EXPECT_TRUE(zone->timerUI && !zone->timerUI->showing);
