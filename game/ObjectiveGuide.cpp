@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "game/CameraController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
@@ -29,7 +30,7 @@ void ObjectiveGuide::Describe(host::TypeBuilder<ObjectiveGuide>& t) {
       .Field("pointer", &ObjectiveGuide::pointer)
       .Field("highlight", &ObjectiveGuide::highlight)
       .Field("highlightBars", &ObjectiveGuide::highlightBars)
-      .Field("markerOffset", &ObjectiveGuide::markerOffset)
+      .Field("markerGap", &ObjectiveGuide::markerGap)
       .Field("edgeInset", &ObjectiveGuide::edgeInset)
       .Field("highlightGap", &ObjectiveGuide::highlightGap)
       .Field("highlightWidth", &ObjectiveGuide::highlightWidth)
@@ -105,6 +106,7 @@ bool ObjectiveGuide::LayHighlight(const DropTarget& zone) {
 
 ObjectiveGuide::ScreenBox ObjectiveGuide::FrameInPicture(const DropTarget& zone, const host::Camera& cam) const {
   const host::Vec3 c = cam.WorldToScreenPoint(zone.transform().position());
+  if (!(c.z > 0.0f)) return {{1e30f, 1e30f}, {-1e30f, -1e30f}};  // behind: an empty box, in nobody's way
   ScreenBox box{{c.x, c.y}, {c.x, c.y}};
   const host::SpriteRenderer* marking = zone.sr.get();
   if (!marking) return box;
@@ -120,6 +122,27 @@ ObjectiveGuide::ScreenBox ObjectiveGuide::FrameInPicture(const DropTarget& zone,
     corners.max = glm::max(corners.max, host::Vec2(s.x, s.y));
   }
   return corners;
+}
+
+host::Vec2 ObjectiveGuide::PlaceBeside(const ScreenBox& frame, const host::Vec2& half, float gap, float w, float h,
+                                       const std::vector<ScreenBox>& others) {
+  const host::Vec2 mid = 0.5f * (frame.min + frame.max);
+  const host::Vec2 sides[4] = {
+      {frame.max.x + gap + half.x, mid.y},  // right
+      {frame.min.x - gap - half.x, mid.y},  // left
+      {mid.x, frame.max.y + gap + half.y},  // above
+      {mid.x, frame.min.y - gap - half.y},  // below
+  };
+  for (const host::Vec2& c : sides) {
+    const host::Vec2 lo = c - half, hi = c + half;
+    if (lo.x < 0.0f || lo.y < 0.0f || hi.x > w || hi.y > h) continue;
+    const bool blocked = std::any_of(others.begin(), others.end(), [&](const ScreenBox& o) {
+      return lo.x < o.max.x && hi.x > o.min.x && lo.y < o.max.y && hi.y > o.min.y;
+    });
+    if (!blocked) return c;
+  }
+  // Nowhere clear: on the right, kept in the picture.
+  return glm::clamp(sides[0], glm::min(half, 0.5f * host::Vec2(w, h)), glm::max(host::Vec2(w, h) - half, 0.5f * host::Vec2(w, h)));
 }
 
 void ObjectiveGuide::Update() {
@@ -141,13 +164,18 @@ void ObjectiveGuide::Update() {
   const bool zoneSeen = zs.z > 0.0f && zs.x >= 0.0f && zs.x <= w && zs.y >= 0.0f && zs.y <= h;
   Show(marker, zoneSeen);
   if (zoneSeen && marker) {
-    const ScreenBox frame = FrameInPicture(*zone, *cam);
-    const float off = std::max(markerOffset, 0.0f);
-    float x = frame.max.x + off;
-    if (x > w - off) x = frame.min.x - off;
-    x = std::clamp(x, std::min(off, 0.5f * w), std::max(w - off, 0.5f * w));
-    const float y = std::clamp(zs.y, std::min(off, 0.5f * h), std::max(h - off, 0.5f * h));
-    marker->SetPosition(host::Vec3(x, y, 0.0f));
+    others_.clear();
+    if (const LevelController* lc = CurrentLevelController())
+      for (const host::Ref<DropTarget>& z : lc->targets)
+        if (z && z.get() != zone) others_.push_back(FrameInPicture(*z, *cam));
+    host::Vec2 half(28.0f);
+    if (const auto* r = marker->gameObject().GetComponent<host::RectTransform>()) {
+      host::Vec3 c[4];
+      r->GetWorldCorners(c);
+      half = 0.5f * glm::abs(host::Vec2(c[2] - c[0]));
+    }
+    const host::Vec2 at = PlaceBeside(FrameInPicture(*zone, *cam), half, std::max(markerGap, 0.0f), w, h, others_);
+    marker->SetPosition(host::Vec3(at, 0.0f));
     if (markerNumber) markerNumber->text = std::to_string(zone->index + 1);
     if (markerFill) markerFill->SetFillAmount(zone->timeToFillZone > 0.0f ? zone->fillTimer / zone->timeToFillZone : 0.0f);
   }

@@ -1,8 +1,9 @@
 #pragma once
 // ObjectiveGuide: shows the player where the current objective is (the first zone in objective
 // order not yet complete). On the ground a pulsing frame lies round that zone's marking; a marker
-// with the objective's number stands beside the zone in the picture, level with its centre, so
-// it hides neither the load set down there nor the hook above it, its ring filling as the zone's
+// with the objective's number stands beside the zone in the picture (right of it, else left,
+// above or below: the first side where it stays in the picture clear of the other zones), so it
+// hides neither the load set down there nor the hook above it, its ring filling as the zone's
 // hold timer runs (the marker is that zone's hold display: the zone keeps its own hold-timer
 // widget hidden meanwhile); while the objective's load or zone (the load until it is on the hook, then the
 // zone) is out of the picture, a pointer at the picture's edge turns toward it. Projections go
@@ -40,9 +41,7 @@ class ObjectiveGuide : public host::Component {
   std::vector<host::Ref<host::SpriteRenderer>> highlightBars;
 
   // ---- fixed ----
-  // Pixels from the side of the zone's frame in the picture to the marker's centre: on the right,
-  // or on the left where the right would leave the picture.
-  float markerOffset = 40.0f;
+  float markerGap = 12.0f;     // pixels between the zone's frame in the picture and the marker
   float edgeInset = 44.0f;    // pixels between the pointer's centre and the picture's edge
   float highlightGap = 0.3f;     // metres between the marking's edge and the frame
   float highlightWidth = 0.4f;   // metres, the frame's bars
@@ -65,11 +64,15 @@ class ObjectiveGuide : public host::Component {
   static bool PlaceOnEdge(const host::Vec3& s, float w, float h, float inset, EdgePlace& out);
   // The zone's frame (its marking grown by the frame's gap and width) in the camera's picture:
   // the screen box of its corners; the zone's centre alone when it has no marking or a corner is
-  // behind the camera.
+  // behind the camera; an empty box (min above max) when the centre is behind it.
   struct ScreenBox {
     host::Vec2 min{0.0f}, max{0.0f};
   };
   ScreenBox FrameInPicture(const DropTarget& zone, const host::Camera& cam) const;
+  // Where the marker's centre goes beside `frame` on a w × h picture, for a marker of half-size
+  // `half`, kept clear of the boxes in `others`.
+  static host::Vec2 PlaceBeside(const ScreenBox& frame, const host::Vec2& half, float gap, float w, float h,
+                                const std::vector<ScreenBox>& others);
 
   void Start() override;
   void Update() override;
@@ -79,4 +82,5 @@ class ObjectiveGuide : public host::Component {
   bool LayHighlight(const DropTarget& zone);
 
   std::vector<float> barAlpha_;  // each bar's authored alpha, the pulse's top
+  std::vector<ScreenBox> others_;  // the other zones' frames this frame, kept to reuse its storage
 };

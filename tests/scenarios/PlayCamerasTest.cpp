@@ -386,18 +386,28 @@ TEST_F(PlayCamerasTest, TheCurrentObjectivesZoneCarriesItsNumberAndFillsWithItsH
     const bool done = TickUntil(
         [&] {
           if (zone->completed) return true;
-          // Beside its own zone, level with it and clear of the load standing there and of the
-          // hook; numbered, its ring following the zone's hold; the zone's own hold-timer widget
-          // stays away, so the hold shows once.
+          // Beside its own zone, in the picture and clear of the load standing there, the hook
+          // and the other zone; numbered, its ring following the zone's hold; the zone's own
+          // hold-timer widget stays away, so the hold shows once.
           const Vec3 s = cam->WorldToScreenPoint(zone->transform().position());
           Vec3 corners[4];
           guide->marker->gameObject().GetComponent<host::RectTransform>()->GetWorldCorners(corners);
           const host::Vec2 lo(corners[0]), hi(corners[2]);
-          EXPECT_NEAR(0.5f * (lo.y + hi.y), s.y, 1.0f);
-          EXPECT_LT(std::fabs(0.5f * (lo.x + hi.x) - s.x), 0.2f * static_cast<float>(cam->pixelWidth())) << "near its zone";
+          const float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
+          EXPECT_TRUE(lo.x >= 0.0f && lo.y >= 0.0f && hi.x <= w && hi.y <= h) << "in the picture";
+          EXPECT_LT(glm::length(0.5f * (lo + hi) - host::Vec2(s)), 0.2f * w) << "near its zone";
           const host::Bounds loadBox = zone->neededObject->gameObject().GetComponent<host::Collider>()->bounds();
-          for (const Vec3& p : {zone->transform().position(), loadBox.center, Vec3(loadBox.center.x, loadBox.max().y, loadBox.center.z),
-                                hook->position()}) {
+          std::vector<Vec3> clear = {zone->transform().position(), loadBox.center,
+                                     Vec3(loadBox.center.x, loadBox.max().y, loadBox.center.z), hook->position()};
+          for (const host::Ref<DropTarget>& other : lc->targets) {
+            if (other.get() == zone || !other->sr) continue;
+            // Every corner of the other zone's marking.
+            const host::Transform& m = other->sr->transform();
+            const host::Vec2 half = 0.5f * other->sr->size * host::Vec2(m.lossyScale());
+            for (const host::Vec2 c : {half, -half, host::Vec2(half.x, -half.y), host::Vec2(-half.x, half.y)})
+              clear.push_back(m.position() + m.rotation() * Vec3(c, 0.0f));
+          }
+          for (const Vec3& p : clear) {
             const Vec3 q = cam->WorldToScreenPoint(p);
             EXPECT_FALSE(q.x > lo.x && q.x < hi.x && q.y > lo.y && q.y < hi.y) << host::ToString(p) << " is under the marker";
           }
