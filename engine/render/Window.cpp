@@ -34,6 +34,7 @@ class SdlSession {
     }
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!pads_) log::Warning("Gamepads are unavailable: {}", SDL_GetError());
+    else (void)InputDevices::LoadControllerMappings();  // it logs what it found
   }
   ~SdlSession() {
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -175,6 +176,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (control.quit) break;
     const Uint64 tickStart = SDL_GetPerformanceCounter();
     runtime.Tick(control.realDeltaTime);
+    devices.PlayRumble(runtime.input());
     const Uint64 drawStart = SDL_GetPerformanceCounter();
     tickSeconds += static_cast<double>(drawStart - tickStart) / ticksPerSecond;
 
@@ -192,7 +194,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       CollectVisibleUi(covered);
       if (sticksDrawn) CollectSticks(devices.sticks(), covered);
       if (control.showHelp) {
-        const std::optional<Rect> help = overlay.DrawHelp(InputDevices::ControlsHelp(), covered);
+        const std::optional<Rect> help = overlay.DrawHelp(
+            runtime.input().usingGamepad() ? InputDevices::GamepadHelp() : InputDevices::ControlsHelp(), covered);
         control.helpDrawn = help.has_value();
         if (help) covered.push_back(*help);
       }

@@ -1,0 +1,226 @@
+#include "engine/ui/NavigationGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace host {
+
+HOST_DEFINE_TYPE(NavigationGroup, "NavigationGroup")
+
+namespace {
+
+// The frame: this far outside the widget's rectangle, this thick.
+constexpr float kFrameOutset = 3.0f;
+constexpr float kFrameThickness = 4.0f;
+// Tops within this many pixels count as one row when finding the top-left widget.
+constexpr float kRowPixels = 4.0f;
+
+std::uint64_t gEnableCounter = 0;
+
+// The live group of one frame, worked out once (every group and shortcut asks).
+struct LiveCache {
+  const Runtime* runtime = nullptr;
+  std::uint64_t frame = 0;
+  Ref<NavigationGroup> group;
+  bool known = false;
+};
+LiveCache gLive;
+
+struct ScreenBox {
+  Vec2 min{0.0f}, max{0.0f};
+  Vec2 centre() const { return (min + max) * 0.5f; }
+};
+
+ScreenBox BoxOf(const Selectable& widget) {
+  ScreenBox b;
+  const RectTransform* rt = widget.rectTransform();
+  if (!rt) return b;
+  Vec3 c[4];
+  rt->GetWorldCorners(c);
+  b.min = b.max = Vec2(c[0].x, c[0].y);
+  for (const Vec3& p : c) {
+    b.min = glm::min(b.min, Vec2(p.x, p.y));
+    b.max = glm::max(b.max, Vec2(p.x, p.y));
+  }
+  return b;
+}
+
+// The nearest widget from `from` in direction `dir`: distance along the way, with sideways
+// distance counting double, so a step goes to the next one in line before one off to the side.
+Selectable* Nearest(const std::vector<Selectable*>& widgets, const Selectable& from, const Vec2& dir) {
+  const Vec2 p = BoxOf(from).centre();
+  Selectable* best = nullptr;
+  float bestScore = 0.0f;
+  for (Selectable* w : widgets) {
+    if (w == &from) continue;
+    const Vec2 v = BoxOf(*w).centre() - p;
+    const float along = glm::dot(v, dir);
+    if (along < 1.0f) continue;
+    const float score = along + 2.0f * std::fabs(v.x * dir.y - v.y * dir.x);
+    if (!best || score < bestScore) {
+      best = w;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+Selectable* TopLeft(const std::vector<Selectable*>& widgets) {
+  Selectable* best = nullptr;
+  ScreenBox bestBox;
+  for (Selectable* w : widgets) {
+    const ScreenBox b = BoxOf(*w);
+    const bool higher = b.max.y > bestBox.max.y + kRowPixels;
+    const bool sameRowLefter = std::fabs(b.max.y - bestBox.max.y) <= kRowPixels && b.min.x < bestBox.min.x;
+    if (!best || higher || sameRowLefter) {
+      best = w;
+      bestBox = b;
+    }
+  }
+  return best;
+}
+
+void Strip(Object& frame, const Vec2& anchorMin, const Vec2& anchorMax, const Vec2& pivot, const Vec2& size,
+           const Color& color) {
+  Object* o = RT().CreateObject("Edge", &frame.transform());
+  RectTransform& rt = RectTransform::Ensure(*o);
+  rt.SetAnchorMin(anchorMin);
+  rt.SetAnchorMax(anchorMax);
+  rt.SetPivot(pivot);
+  rt.SetSizeDelta(size);
+  rt.SetAnchoredPosition(Vec2(0.0f));
+  Image* img = o->AddComponent<Image>();
+  img->color = color;
+  img->raycastTarget = false;
+}
+
+}  // namespace
+
+void NavigationGroup::Describe(TypeBuilder<NavigationGroup>& b) {
+  b.Field("firstSelected", &NavigationGroup::firstSelected)
+      .Field("cancelButton", &NavigationGroup::cancelButton)
+      .Field("wholeScreen", &NavigationGroup::wholeScreen)
+      .Field("highlightColor", &NavigationGroup::highlightColor);
+}
+
+bool NavigationGroup::CanReach(const Selectable& widget) {
+  if (!widget.IsInteractable() || !widget.gameObject().activeInHierarchy()) return false;
+  const ScreenBox b = BoxOf(widget);
+  if (b.max.x - b.min.x < kMinPixels || b.max.y - b.min.y < kMinPixels) return false;
+  const Vec2 c = b.centre();
+  if (c.x < 0.0f || c.y < 0.0f || c.x > static_cast<float>(Screen::width()) || c.y > static_cast<float>(Screen::height()))
+    return false;
+  const Object* hit = EventSystem::Current().Raycast(c);
+  return hit && hit->transform().IsChildOf(widget.transform());
+}
+
+std::vector<Selectable*> NavigationGroup::Reachable() const {
+  std::vector<Selectable*> all =
+      wholeScreen ? RT().FindObjectsOfType<Selectable>() : gameObject().GetComponentsInChildren<Selectable>();
+  std::erase_if(all, [](const Selectable* w) { return !CanReach(*w); });
+  return all;
+}
+
+NavigationGroup* NavigationGroup::Live() {
+  const Runtime* rt = Runtime::Current();
+  if (!rt) return nullptr;
+  if (gLive.known && gLive.runtime == rt && gLive.frame == Time::frameCount()) return gLive.group.get();
+  Canvas::ForceUpdateCanvases();  // reach is judged on this frame's layout
+  NavigationGroup* live = nullptr;
+  for (NavigationGroup* g : rt->FindObjectsOfType<NavigationGroup>()) {
+    if (!g->isActiveAndEnabled() || (live && g->enabledOrder_ < live->enabledOrder_)) continue;
+    if (!g->Reachable().empty()) live = g;
+  }
+  gLive = {rt, Time::frameCount(), Ref<NavigationGroup>(live), true};
+  return live;
+}
+
+void NavigationGroup::OnEnable() { enabledOrder_ = ++gEnableCounter; }
+
+void NavigationGroup::OnDisable() {
+  ShowHighlight(false);
+  if (gLive.group.get() == this) gLive.known = false;
+}
+
+void NavigationGroup::Select(Selectable* widget) {
+  if (widget == selected_.get()) return;
+  ShowHighlight(false);
+  selected_ = Ref<Selectable>(widget);
+}
+
+void NavigationGroup::ShowHighlight(bool show) {
+  Selectable* widget = selected_.get();
+  if (!widget) show = false;
+  if (widget) widget->SetPadSelected(show);
+  shown_ = show;
+  if (!show) {
+    if (Object* h = highlight_.get(); h && h->activeSelf()) h->SetActive(false);
+    return;
+  }
+  Object* h = highlight_.get();
+  if (!h) {
+    h = RT().CreateObject("PadHighlight", &widget->transform());
+    RectTransform& rt = RectTransform::Ensure(*h);
+    rt.SetAnchorMin(Vec2(0.0f));
+    rt.SetAnchorMax(Vec2(1.0f));
+    rt.SetSizeDelta(Vec2(2.0f * kFrameOutset));
+    rt.SetAnchoredPosition(Vec2(0.0f));
+    const float t = kFrameThickness;
+    Strip(*h, {0, 1}, {1, 1}, {0.5f, 1}, {0, t}, highlightColor);
+    Strip(*h, {0, 0}, {1, 0}, {0.5f, 0}, {0, t}, highlightColor);
+    Strip(*h, {0, 0}, {0, 1}, {0, 0.5f}, {t, 0}, highlightColor);
+    Strip(*h, {1, 0}, {1, 1}, {1, 0.5f}, {t, 0}, highlightColor);
+    highlight_ = Ref<Object>(h);
+  } else if (&h->transform().parent()->gameObject() != &widget->gameObject()) {
+    h->transform().SetParent(&widget->transform(), false);
+  }
+  h->transform().SetAsLastSibling();  // drawn over the widget's own content
+  if (!h->activeSelf()) h->SetActive(true);
+}
+
+void NavigationGroup::Update() {
+  const InputState& in = RT().input();
+  const bool stepped = in.GetKeyDown(Key::GamepadUp) || in.GetKeyDown(Key::GamepadDown) ||
+                       in.GetKeyDown(Key::GamepadLeft) || in.GetKeyDown(Key::GamepadRight);
+  const bool pressed = in.GetKeyDown(Key::GamepadA);
+  const bool backed = in.GetKeyDown(Key::GamepadB);
+  // A keyboard or pointer player costs nothing here and sees no frame.
+  if (!in.usingGamepad() || Live() != this) {
+    ShowHighlight(false);
+    return;
+  }
+  const bool wasShown = shown_;
+  const std::vector<Selectable*> widgets = Reachable();
+  Selectable* current = selected_.get();
+  if (!current || std::find(widgets.begin(), widgets.end(), current) == widgets.end()) {
+    Selectable* first = firstSelected.get();
+    Select(first && std::find(widgets.begin(), widgets.end(), first) != widgets.end() ? first : TopLeft(widgets));
+    current = selected_.get();
+  }
+  if (wasShown && current && stepped) {
+    const Vec2 dir = in.GetKeyDown(Key::GamepadUp)     ? Vec2(0, 1)
+                     : in.GetKeyDown(Key::GamepadDown) ? Vec2(0, -1)
+                     : in.GetKeyDown(Key::GamepadLeft) ? Vec2(-1, 0)
+                                                       : Vec2(1, 0);
+    if (Selectable* next = Nearest(widgets, *current, dir)) Select(next);
+  }
+  ShowHighlight(true);
+  if (wasShown && pressed) {
+    if (Selectable* w = selected_.get()) w->OnSubmit();
+  } else if (backed) {
+    if (Button* cancel = cancelButton.get(); cancel && cancel->gameObject().activeInHierarchy()) cancel->Press();
+  }
+}
+
+}  // namespace host
