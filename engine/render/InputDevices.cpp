@@ -121,7 +121,7 @@ int InputDevices::LoadControllerMappings() {
     if (SDL_GameControllerAddMappingsFromFile(own) < 0)
       log::Warning("The gamepad mappings in SDL_GAMECONTROLLERCONFIG_FILE '{}' could not be read: {}", own, SDL_GetError());
   }
-  log::Info("Gamepads: SDL's database has {} mappings ({} from the game's content)", SDL_GameControllerNumMappings(),
+  log::Info("Gamepads: SDL's database has {} mappings ({} new from the game's content)", SDL_GameControllerNumMappings(),
             std::max(shipped, 0));
   return shipped;
 }

@@ -105,7 +105,7 @@ class InputDevices {
   // player's SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE; the player's file is read
   // again afterwards, so the player's own mappings win over the shipped ones. Call once after the
   // game-controller subsystem starts, before the first events are polled. Returns the number of
-  // shipped mappings taken (-1: the file is unreadable).
+  // shipped mappings for pads SDL had none for (-1: the file is unreadable).
   static constexpr const char* kMappingsResource = "ProjectSettings/GameControllers.txt";
   static int LoadControllerMappings();
 

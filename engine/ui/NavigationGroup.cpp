@@ -146,7 +146,11 @@ NavigationGroup* NavigationGroup::Live() {
   return live;
 }
 
-void NavigationGroup::OnEnable() { enabledOrder_ = ++gEnableCounter; }
+void NavigationGroup::OnEnable() {
+  enabledOrder_ = ++gEnableCounter;
+  selected_.reset();  // a panel coming up starts on its first widget
+  stepped_ = false;
+}
 
 void NavigationGroup::OnDisable() {
   ShowHighlight(false);
@@ -202,13 +206,17 @@ void NavigationGroup::Update() {
   }
   const bool wasShown = shown_;
   const std::vector<Selectable*> widgets = Reachable();
+  const auto reachable = [&](const Selectable* w) { return w && std::find(widgets.begin(), widgets.end(), w) != widgets.end(); };
   Selectable* current = selected_.get();
-  if (!current || std::find(widgets.begin(), widgets.end(), current) == widgets.end()) {
-    Selectable* first = firstSelected.get();
-    Select(first && std::find(widgets.begin(), widgets.end(), first) != widgets.end() ? first : TopLeft(widgets));
+  Selectable* first = firstSelected.get();
+  // Until the player steps, the highlight waits on the first widget, which may come in late (a
+  // result panel's Next once the pay has counted).
+  if (!reachable(current) || (!stepped_ && current != first && reachable(first))) {
+    Select(reachable(first) ? first : TopLeft(widgets));
     current = selected_.get();
   }
   if (wasShown && current && stepped) {
+    stepped_ = true;
     const Vec2 dir = in.GetKeyDown(Key::GamepadUp)     ? Vec2(0, 1)
                      : in.GetKeyDown(Key::GamepadDown) ? Vec2(0, -1)
                      : in.GetKeyDown(Key::GamepadLeft) ? Vec2(-1, 0)

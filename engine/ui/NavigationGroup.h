@@ -11,7 +11,9 @@
 //
 // The highlight shows only while a pad is the device in use (Input::UsingGamepad): a frame drawn
 // around the widget, which also shows its highlighted state. It starts on firstSelected (else
-// the top-left widget) and moves to that widget again when its own goes out of reach. A step or a
+// the top-left widget) each time the group is enabled, stays on firstSelected until the player
+// steps even if that widget comes into reach later, and goes back there when its widget goes out
+// of reach. A step or a
 // press while the highlight was not showing only shows it, so nothing is pressed unseen.
 
 #include "engine/core/Component.h"
@@ -58,6 +60,7 @@ class NavigationGroup : public Component {
   Ref<Selectable> selected_;
   Ref<Object> highlight_;  // the frame, a child of the selected widget
   bool shown_ = false;
+  bool stepped_ = false;  // the player has moved the highlight since the group was enabled
 };
 
 }  // namespace host

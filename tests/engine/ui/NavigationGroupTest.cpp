@@ -1,0 +1,184 @@
+// A gamepad working the UI: the live panel's highlight steps to the nearest reachable widget, A
+// presses what it shows, B backs out, a panel laid over another takes the pad, and a pad shortcut
+// presses its button only while no panel listens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/NavigationGroup.h"
+#include "engine/ui/PadShortcut.h"
+#include "engine/ui/Toggle.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+
+using host::Key;
+using host::NavigationGroup;
+using host::Vec2;
+
+class NavigationGroupTest : public uitest::UiTest {
+ protected:
+  NavigationGroupTest() : canvas(MakeCanvas()) {}
+
+  // A button under parent (pixels from the screen's centre) counting its presses in `presses`.
+  host::Button* MakeButton(const char* name, host::Component* parent, Vec2 at, Vec2 size = Vec2(120, 40)) {
+    auto* b = MakeWidget<host::Image>(name, parent, size, at)->gameObject().AddComponent<host::Button>();
+    b->onClick.AddListener([this, name] { presses += std::string(name) + " "; });
+    return b;
+  }
+  NavigationGroup* MakeGroup(const char* name, Vec2 size = Vec2(1280, 720)) {
+    return MakeRect(name, canvas, size)->gameObject().AddComponent<NavigationGroup>();
+  }
+  // One press of a pad button, a frame down and a frame up.
+  void Pad(Key k) {
+    rt().input().QueueKeyDown(k);
+    Tick();
+    rt().input().QueueKeyUp(k);
+    Tick();
+  }
+  std::string Selected(const NavigationGroup& g) {
+    return g.selected() && g.highlightShown() ? g.selected()->gameObject().name : "<none>";
+  }
+
+  host::Canvas* canvas;
+  std::string presses;
+};
+
+TEST_F(NavigationGroupTest, StepsGoToTheNearestWidgetThatWayAndAPressesOnlyWhatTheHighlightShows) {
+  // A grid of buttons (x, y from the centre):      Top
+  //                                           Left  Mid  Right
+  //                                                 Low        Far
+  NavigationGroup* g = MakeGroup("Panel");
+  MakeButton("Top", g, Vec2(0, 120));
+  MakeButton("Left", g, Vec2(-200, 0));
+  MakeButton("Mid", g, Vec2(0, 0));
+  MakeButton("Right", g, Vec2(200, 0));
+  MakeButton("Low", g, Vec2(0, -120));
+  MakeButton("Far", g, Vec2(350, -120));
+  g->firstSelected = g->gameObject().transform().GetChild(2)->gameObject().GetComponent<host::Button>();  // Mid
+  Tick();
+  EXPECT_EQ(Selected(*g), "<none>") << "a keyboard player sees no highlight";
+
+  Pad(Key::GamepadA);
+  EXPECT_EQ(Selected(*g), "Mid") << "the first press from another device only shows the highlight";
+  EXPECT_EQ(presses, "");
+
+  struct Step {
+    Key key;
+    const char* to;
+  };
+  const Step steps[] = {
+      // key               where the highlight goes
+      {Key::GamepadUp, "Top"},
+      {Key::GamepadUp, "Top"},     // nothing further up: it stays
+      {Key::GamepadDown, "Mid"},   // the next in line, not the nearer-looking one off to the side
+      {Key::GamepadDown, "Low"},
+      {Key::GamepadRight, "Far"},  // along its row, before Right up to the side
+      {Key::GamepadLeft, "Low"},
+      {Key::GamepadUp, "Mid"},
+      {Key::GamepadLeft, "Left"},
+  };
+  for (const Step& s : steps) {
+    Pad(s.key);
+    EXPECT_EQ(Selected(*g), s.to) << "after " << host::KeyName(s.key);
+  }
+  EXPECT_TRUE(g->selected()->padSelected()) << "the widget shows its highlighted state";
+  Pad(Key::GamepadA);
+  EXPECT_EQ(presses, "Left ");
+
+  // A key hands the screen back to the keyboard: the frame goes.
+  rt().input().QueueKeyDown(Key::Space);
+  Tick();
+  EXPECT_EQ(Selected(*g), "<none>");
+  EXPECT_FALSE(g->selected()->padSelected());
+}
+
+TEST_F(NavigationGroupTest, OnlyWidgetsAFingerCouldReachAreSteppedToAndAPanelOverOthersTakesThePad) {
+  struct Case {
+    const char* name;
+    Vec2 at, size;
+    bool interactable;
+    bool reachable;
+  };
+  const Case cases[] = {
+      // name          at               size          usable  reachable
+      {"Shown",        Vec2(0, 0),      Vec2(120, 40), true,  true},
+      {"Disabled",     Vec2(0, 100),    Vec2(120, 40), false, false},
+      {"Shrunk",       Vec2(0, 200),    Vec2(4, 4),    true,  false},  // a button tweened down to nothing
+      {"OffScreen",    Vec2(0, -900),   Vec2(120, 40), true,  false},  // a panel parked below the screen
+      {"Covered",      Vec2(300, 0),    Vec2(120, 40), true,  false},
+  };
+  NavigationGroup* g = MakeGroup("Panel");
+  for (const Case& c : cases) MakeButton(c.name, g, c.at, c.size)->interactable = c.interactable;
+  // A blocker over "Covered", outside the group: a tap there lands on it, not the button.
+  MakeWidget<host::Image>("Blocker", canvas, Vec2(200, 100), Vec2(300, 0));
+  Tick();
+  for (const Case& c : cases) {
+    const host::Object* o = rt().Find(c.name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(NavigationGroup::CanReach(*o->GetComponent<host::Button>()), c.reachable) << c.name;
+  }
+
+  rt().input().QueueDeviceUsed(host::InputDevice::Gamepad);
+  Tick();
+  EXPECT_EQ(NavigationGroup::Live(), g);
+  for (Key k : {Key::GamepadUp, Key::GamepadDown, Key::GamepadLeft, Key::GamepadRight}) Pad(k);
+  EXPECT_EQ(Selected(*g), "Shown") << "the only reachable one";
+
+  // A dialog laid over everything, enabled later, takes the pad; B presses its cancel button.
+  NavigationGroup* dialog = MakeGroup("Dialog", Vec2(400, 300));
+  host::Button* ok = MakeButton("Ok", dialog, Vec2(-80, 0));
+  host::Button* cancel = MakeButton("Cancel", dialog, Vec2(80, 0));
+  dialog->gameObject().AddComponent<host::Image>();  // its backing blocks what lies beneath
+  dialog->cancelButton = cancel;
+  Tick();
+  EXPECT_EQ(NavigationGroup::Live(), dialog);
+  EXPECT_EQ(Selected(*g), "<none>") << "the panel beneath shows no highlight";
+  EXPECT_EQ(Selected(*dialog), "Ok") << "the top-left widget";
+  Pad(Key::GamepadB);
+  EXPECT_EQ(presses, "Cancel ");
+  Pad(Key::GamepadRight);
+  Pad(Key::GamepadA);
+  EXPECT_EQ(presses, "Cancel Cancel ");
+
+  // Closed, the pad goes back to the panel beneath, where the highlight was.
+  dialog->gameObject().SetActive(false);
+  Tick();
+  EXPECT_EQ(NavigationGroup::Live(), g);
+  EXPECT_EQ(Selected(*g), "Shown");
+  (void)ok;
+}
+
+TEST_F(NavigationGroupTest, APadShortcutPressesItsButtonOnlyWhileShownAndNoPanelListens) {
+  host::Button* grab = MakeButton("Grab", canvas, Vec2(400, -250));
+  grab->gameObject().AddComponent<host::PadShortcut>()->button = "GamepadA";
+  auto* toggle = MakeWidget<host::Image>("Assist", canvas, Vec2(60, 60), Vec2(-400, -250))->gameObject().AddComponent<host::Toggle>();
+  toggle->gameObject().AddComponent<host::PadShortcut>()->button = "GamepadX";
+  Tick();
+
+  Pad(Key::GamepadA);
+  Pad(Key::GamepadX);
+  EXPECT_EQ(presses, "Grab ");
+  EXPECT_FALSE(toggle->isOn()) << "a toggle flips as a tap flips it";
+
+  grab->transform().SetLocalScale(host::Vec3(0.01f));  // hidden the way the play screen hides it
+  Pad(Key::GamepadA);
+  EXPECT_EQ(presses, "Grab ");
+  grab->transform().SetLocalScale(host::Vec3(1.0f));
+
+  // A menu up over the play screen hears A; the shortcut beneath does not.
+  NavigationGroup* menu = MakeGroup("Menu", Vec2(300, 200));
+  MakeButton("Resume", menu, Vec2(0, 0));
+  Tick();
+  Pad(Key::GamepadA);
+  EXPECT_EQ(presses, "Grab Resume ");
+  menu->gameObject().SetActive(false);
+  Pad(Key::GamepadA);
+  EXPECT_EQ(presses, "Grab Resume Grab ");
+}
+
+}  // namespace
