@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
 namespace host {
@@ -42,9 +43,8 @@ struct ScreenBox {
   Vec2 centre() const { return (min + max) * 0.5f; }
 };
 
-ScreenBox BoxOf(const Selectable& widget) {
+ScreenBox BoxOf(const RectTransform* rt) {
   ScreenBox b;
-  const RectTransform* rt = widget.rectTransform();
   if (!rt) return b;
   Vec3 c[4];
   rt->GetWorldCorners(c);
@@ -54,6 +54,39 @@ ScreenBox BoxOf(const Selectable& widget) {
     b.max = glm::max(b.max, Vec2(p.x, p.y));
   }
   return b;
+}
+
+ScreenBox BoxOf(const Selectable& widget) { return BoxOf(widget.rectTransform()); }
+
+// The scroll view a widget sits in the content of, if any.
+ScrollRect* ScrollViewOf(const Selectable& widget) {
+  ScrollRect* view = widget.gameObject().GetComponentInParent<ScrollRect>();
+  if (!view || !view->isActiveAndEnabled() || !view->content || !widget.transform().IsChildOf(view->content->transform()))
+    return nullptr;
+  return view;
+}
+
+ScreenBox ViewBoxOf(const ScrollRect& view) {
+  return BoxOf(view.viewport ? view.viewport.get() : view.gameObject().GetComponent<RectTransform>());
+}
+
+bool Inside(const Vec2& p, const ScreenBox& b) { return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y; }
+
+// Scrolls the view the least that shows the widget whole (as far as its content goes).
+void ScrollIntoView(ScrollRect& view, const Selectable& widget) {
+  const ScreenBox v = ViewBoxOf(view);
+  const ScreenBox c = BoxOf(view.content.get());
+  const ScreenBox w = BoxOf(widget);
+  Vec2 n = view.normalizedPosition();
+  const bool moves[2] = {view.horizontal, view.vertical};
+  for (int a = 0; a < 2; ++a) {
+    const float hidden = (c.max[a] - c.min[a]) - (v.max[a] - v.min[a]);
+    if (!moves[a] || hidden <= 0.0f) continue;
+    // How far the content must move (screen pixels) to bring the widget inside.
+    const float move = w.max[a] > v.max[a] ? v.max[a] - w.max[a] : w.min[a] < v.min[a] ? v.min[a] - w.min[a] : 0.0f;
+    n[a] -= move / hidden;
+  }
+  view.SetNormalizedPosition(n);
 }
 
 // The nearest widget from `from` in direction `dir`: distance along the way, with sideways
@@ -118,6 +151,11 @@ bool NavigationGroup::CanReach(const Selectable& widget) {
   if (!widget.IsInteractable() || !widget.gameObject().activeInHierarchy()) return false;
   const ScreenBox b = BoxOf(widget);
   if (b.max.x - b.min.x < kMinPixels || b.max.y - b.min.y < kMinPixels) return false;
+  // A widget scrolled out of its view is reached by scrolling, when the view itself is open.
+  if (const ScrollRect* view = ScrollViewOf(widget); view && !Inside(b.centre(), ViewBoxOf(*view))) {
+    const Object* hit = EventSystem::Current().Raycast(ViewBoxOf(*view).centre());
+    return hit && hit->transform().IsChildOf(view->transform());
+  }
   const Vec2 c = b.centre();
   if (c.x < 0.0f || c.y < 0.0f || c.x > static_cast<float>(Screen::width()) || c.y > static_cast<float>(Screen::height()))
     return false;
@@ -161,6 +199,8 @@ void NavigationGroup::Select(Selectable* widget) {
   if (widget == selected_.get()) return;
   ShowHighlight(false);
   selected_ = Ref<Selectable>(widget);
+  if (widget)
+    if (ScrollRect* view = ScrollViewOf(*widget)) ScrollIntoView(*view, *widget);
 }
 
 void NavigationGroup::ShowHighlight(bool show) {
@@ -221,7 +261,9 @@ void NavigationGroup::Update() {
                      : in.GetKeyDown(Key::GamepadDown) ? Vec2(0, -1)
                      : in.GetKeyDown(Key::GamepadLeft) ? Vec2(-1, 0)
                                                        : Vec2(1, 0);
-    if (Selectable* next = Nearest(widgets, *current, dir)) Select(next);
+    // A widget that takes the step itself (a slider along its length) keeps the highlight.
+    if (!current->OnPadStep(dir))
+      if (Selectable* next = Nearest(widgets, *current, dir)) Select(next);
   }
   ShowHighlight(true);
   if (wasShown && pressed) {

@@ -7,7 +7,10 @@
 // The widgets are the Selectables under the group's object, or on every canvas with wholeScreen.
 // A widget is reachable as a finger would find it (CanReach): usable, its centre on the screen,
 // at least kMinPixels across, and a tap at its centre landing on it, so a panel laid over others
-// leaves only its own widgets and a widget tweened away or shrunk to nothing is skipped.
+// leaves only its own widgets and a widget tweened away or shrunk to nothing is skipped. A widget
+// scrolled out of its scroll view is reachable while the view is, and the view scrolls to show it
+// when the highlight goes there. A widget may take a step itself (Selectable::OnPadStep: a
+// slider moves along its length) and keep the highlight.
 //
 // The highlight shows only while a pad is the device in use (Input::UsingGamepad): a frame drawn
 // around the widget, which also shows its highlighted state. It starts on firstSelected (else

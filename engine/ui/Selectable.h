@@ -62,6 +62,9 @@ class Selectable : public Component,
 
   // A gamepad's A on it (NavigationGroup, PadShortcut): what a click does; nothing by default.
   virtual void OnSubmit() {}
+  // A gamepad's step (a unit direction, y up) while the highlight is on it: true when the widget
+  // used it itself, false to let the highlight move on.
+  virtual bool OnPadStep(const Vec2& /*direction*/) { return false; }
   // The gamepad's highlight is on it.
   void SetPadSelected(bool selected);
   bool padSelected() const { return padSelected_; }

@@ -1,9 +1,12 @@
 // A gamepad working the UI: the live panel's highlight steps to the nearest reachable widget, A
-// presses what it shows, B backs out, a panel laid over another takes the pad, and a pad shortcut
-// presses its button only while no panel listens.
+// presses what it shows, B backs out, a panel laid over another takes the pad, sliders take steps
+// along them, a scroll view scrolls to the widget the highlight goes to, and a pad shortcut presses
+// its button only while no panel listens.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -11,6 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/NavigationGroup.h"
 #include "engine/ui/PadShortcut.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -27,7 +33,7 @@ class NavigationGroupTest : public uitest::UiTest {
   // A button under parent (pixels from the screen's centre) counting its presses in `presses`.
   host::Button* MakeButton(const char* name, host::Component* parent, Vec2 at, Vec2 size = Vec2(120, 40)) {
     auto* b = MakeWidget<host::Image>(name, parent, size, at)->gameObject().AddComponent<host::Button>();
-    b->onClick.AddListener([this, name] { presses += std::string(name) + " "; });
+    b->onClick.AddListener([this, label = std::string(name)] { presses += label + " "; });
     return b;
   }
   NavigationGroup* MakeGroup(const char* name, Vec2 size = Vec2(1280, 720)) {
@@ -151,6 +157,67 @@ TEST_F(NavigationGroupTest, OnlyWidgetsAFingerCouldReachAreSteppedToAndAPanelOve
   EXPECT_EQ(NavigationGroup::Live(), g);
   EXPECT_EQ(Selected(*g), "Shown");
   (void)ok;
+}
+
+TEST_F(NavigationGroupTest, ASliderTakesStepsAlongItAndAScrollViewScrollsToTheHighlight) {
+  // A settings list: a 300 x 200 view over a column of eight 40-high rows, a slider on the first.
+  NavigationGroup* g = MakeGroup("Settings");
+  auto* view = MakeWidget<host::Image>("View", g, Vec2(300, 200));
+  view->gameObject().AddComponent<host::RectMask2D>();
+  auto* scroll = view->gameObject().AddComponent<host::ScrollRect>();
+  host::RectTransform* content = MakeRect("Rows", view, Vec2(300, 480));
+  content->SetAnchorMin(Vec2(0.5f, 1.0f));
+  content->SetAnchorMax(Vec2(0.5f, 1.0f));
+  content->SetPivot(Vec2(0.5f, 1.0f));
+  scroll->content = host::Ref<host::RectTransform>(content);
+  scroll->horizontal = false;
+  // Rows hang from the list's top, 60 apart.
+  const auto hang = [](host::Selectable* row) {
+    row->rectTransform()->SetAnchorMin(Vec2(0.5f, 1.0f));
+    row->rectTransform()->SetAnchorMax(Vec2(0.5f, 1.0f));
+    return row;
+  };
+  auto* slider = MakeWidget<host::Image>("Volume", content, Vec2(260, 40), Vec2(0, -30))->gameObject().AddComponent<host::Slider>();
+  hang(slider);
+  slider->SetValue(0.5f);
+  std::vector<host::Button*> rows;
+  for (int i = 1; i < 8; ++i) {
+    rows.push_back(MakeButton(("Row" + std::to_string(i)).c_str(), content, Vec2(0, -30.0f - 60.0f * i), Vec2(260, 40)));
+    hang(rows.back());
+  }
+  g->firstSelected = slider;
+  Tick();
+  EXPECT_TRUE(NavigationGroup::CanReach(*rows.back())) << "below the view: reached by scrolling";
+  rt().input().QueueDeviceUsed(host::InputDevice::Gamepad);
+  Tick();
+  ASSERT_EQ(Selected(*g), "Volume");
+
+  Pad(Key::GamepadRight);
+  Pad(Key::GamepadRight);
+  Pad(Key::GamepadLeft);
+  EXPECT_NEAR(slider->value(), 0.6f, 1e-5f) << "a tenth of the range a step";
+  EXPECT_EQ(Selected(*g), "Volume") << "left and right stay on the slider";
+
+  // Down the rows: the view follows, so each highlighted row is inside it when it is reached.
+  const auto viewBox = [&] {
+    host::Vec3 c[4];
+    view->rectTransform()->GetWorldCorners(c);
+    return std::pair(c[0].y, c[1].y);
+  };
+  for (host::Button* row : rows) {
+    Pad(Key::GamepadDown);
+    ASSERT_EQ(Selected(*g), row->gameObject().name);
+    host::Vec3 c[4];
+    row->rectTransform()->GetWorldCorners(c);
+    EXPECT_GE(c[0].y, viewBox().first - 0.5f) << row->gameObject().name << " shown whole";
+    EXPECT_LE(c[1].y, viewBox().second + 0.5f) << row->gameObject().name << " shown whole";
+  }
+  EXPECT_LT(scroll->verticalNormalizedPosition(), 0.1f) << "scrolled down to the last row";
+  Pad(Key::GamepadA);
+  EXPECT_EQ(presses, "Row7 ");
+  for (int i = 0; i < 7; ++i) Pad(Key::GamepadUp);
+  EXPECT_EQ(Selected(*g), "Volume");
+  EXPECT_GT(scroll->verticalNormalizedPosition(), 0.9f) << "back up at the top";
 }
 
 TEST_F(NavigationGroupTest, APadShortcutPressesItsButtonOnlyWhileShownAndNoPanelListens) {
