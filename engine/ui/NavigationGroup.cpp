@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,9 @@ namespace {
 // The frame: this far outside the widget's rectangle, this thick.
 constexpr float kFrameOutset = 3.0f;
 constexpr float kFrameThickness = 4.0f;
+// A direction held steps again after the delay, then at the repeat rate (real seconds).
+constexpr float kRepeatDelaySeconds = 0.45f;
+constexpr float kRepeatSeconds = 0.15f;
 // Tops within this many pixels count as one row when finding the top-left widget.
 constexpr float kRowPixels = 4.0f;
 
@@ -235,15 +239,40 @@ void NavigationGroup::ShowHighlight(bool show) {
 
 void NavigationGroup::Update() {
   const InputState& in = RT().input();
-  const bool stepped = in.GetKeyDown(Key::GamepadUp) || in.GetKeyDown(Key::GamepadDown) ||
-                       in.GetKeyDown(Key::GamepadLeft) || in.GetKeyDown(Key::GamepadRight);
   const bool pressed = in.GetKeyDown(Key::GamepadA);
   const bool backed = in.GetKeyDown(Key::GamepadB);
   // A keyboard or pointer player costs nothing here and sees no frame.
   if (!in.usingGamepad() || Live() != this) {
     ShowHighlight(false);
+    repeatArmed_ = false;
     return;
   }
+  // The step this frame: a direction pressed, or one held on past the repeat delay since it was
+  // pressed here (real time: menus are worked while the game is paused). A stick already held
+  // when the panel came up does not wander through it.
+  constexpr struct {
+    Key key;
+    float x, y;
+  } kDirections[] = {{Key::GamepadUp, 0, 1}, {Key::GamepadDown, 0, -1}, {Key::GamepadLeft, -1, 0}, {Key::GamepadRight, 1, 0}};
+  std::optional<Vec2> dir;
+  for (const auto& d : kDirections)
+    if (in.GetKeyDown(d.key)) {
+      dir = Vec2(d.x, d.y);
+      repeatIn_ = kRepeatDelaySeconds;
+      repeatArmed_ = true;
+    }
+  if (!dir) {
+    std::optional<Vec2> held;
+    for (const auto& d : kDirections)
+      if (in.GetKey(d.key)) held = Vec2(d.x, d.y);
+    repeatIn_ -= Time::unscaledDeltaTime();
+    if (!held) repeatArmed_ = false;
+    else if (repeatArmed_ && repeatIn_ <= 0.0f) {
+      dir = held;
+      repeatIn_ = kRepeatSeconds;
+    }
+  }
+  const bool stepped = dir.has_value();
   const bool wasShown = shown_;
   const std::vector<Selectable*> widgets = Reachable();
   const auto reachable = [&](const Selectable* w) { return w && std::find(widgets.begin(), widgets.end(), w) != widgets.end(); };
@@ -257,13 +286,9 @@ void NavigationGroup::Update() {
   }
   if (wasShown && current && stepped) {
     stepped_ = true;
-    const Vec2 dir = in.GetKeyDown(Key::GamepadUp)     ? Vec2(0, 1)
-                     : in.GetKeyDown(Key::GamepadDown) ? Vec2(0, -1)
-                     : in.GetKeyDown(Key::GamepadLeft) ? Vec2(-1, 0)
-                                                       : Vec2(1, 0);
     // A widget that takes the step itself (a slider along its length) keeps the highlight.
-    if (!current->OnPadStep(dir))
-      if (Selectable* next = Nearest(widgets, *current, dir)) Select(next);
+    if (!current->OnPadStep(*dir))
+      if (Selectable* next = Nearest(widgets, *current, *dir)) Select(next);
   }
   ShowHighlight(true);
   if (wasShown && pressed) {

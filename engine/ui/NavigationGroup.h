@@ -1,7 +1,8 @@
 #pragma once
 // NavigationGroup: a panel a gamepad can work. The live group is the most recently enabled of the
 // active groups that has a widget the pad can reach; only it listens. In it, GamepadUp, Down, Left
-// and Right move a highlight to the nearest reachable widget that way, GamepadA presses the
+// and Right move a highlight to the nearest reachable widget that way (again and again while held,
+// after a short delay), GamepadA presses the
 // highlighted one (Selectable::OnSubmit) and GamepadB presses cancelButton (backing out).
 //
 // The widgets are the Selectables under the group's object, or on every canvas with wholeScreen.
@@ -64,6 +65,8 @@ class NavigationGroup : public Component {
   Ref<Object> highlight_;  // the frame, a child of the selected widget
   bool shown_ = false;
   bool stepped_ = false;  // the player has moved the highlight since the group was enabled
+  float repeatIn_ = 0.0f;     // real seconds until a held direction steps again
+  bool repeatArmed_ = false;  // the direction held was pressed while this group listened
 };
 
 }  // namespace host

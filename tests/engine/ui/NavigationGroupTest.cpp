@@ -1,7 +1,7 @@
 // A gamepad working the UI: the live panel's highlight steps to the nearest reachable widget, A
-// presses what it shows, B backs out, a panel laid over another takes the pad, sliders take steps
-// along them, a scroll view scrolls to the widget the highlight goes to, and a pad shortcut presses
-// its button only while no panel listens.
+// presses what it shows, B backs out, a held direction repeats, a panel laid over another takes
+// the pad, sliders take steps along them, a scroll view scrolls to the widget the highlight goes
+// to, and a pad shortcut presses its button only while no panel listens.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,12 +135,17 @@ TEST_F(NavigationGroupTest, OnlyWidgetsAFingerCouldReachAreSteppedToAndAPanelOve
   for (Key k : {Key::GamepadUp, Key::GamepadDown, Key::GamepadLeft, Key::GamepadRight}) Pad(k);
   EXPECT_EQ(Selected(*g), "Shown") << "the only reachable one";
 
-  // A dialog laid over everything, enabled later, takes the pad; B presses its cancel button.
+  // A dialog laid over everything, enabled later, takes the pad; B presses its cancel button. It
+  // comes up while the stick is held right, which does not wander through it.
+  rt().input().QueueKeyDown(Key::GamepadRight);
+  Tick();
   NavigationGroup* dialog = MakeGroup("Dialog", Vec2(400, 300));
   host::Button* ok = MakeButton("Ok", dialog, Vec2(-80, 0));
   host::Button* cancel = MakeButton("Cancel", dialog, Vec2(80, 0));
   dialog->gameObject().AddComponent<host::Image>();  // its backing blocks what lies beneath
   dialog->cancelButton = cancel;
+  Tick(60);
+  rt().input().QueueKeyUp(Key::GamepadRight);
   Tick();
   EXPECT_EQ(NavigationGroup::Live(), dialog);
   EXPECT_EQ(Selected(*g), "<none>") << "the panel beneath shows no highlight";
@@ -218,6 +223,13 @@ TEST_F(NavigationGroupTest, ASliderTakesStepsAlongItAndAScrollViewScrollsToTheHi
   for (int i = 0; i < 7; ++i) Pad(Key::GamepadUp);
   EXPECT_EQ(Selected(*g), "Volume");
   EXPECT_GT(scroll->verticalNormalizedPosition(), 0.9f) << "back up at the top";
+
+  // Held down for a second: a step at once, the next after 0.45 s, then one every 0.15 s.
+  rt().input().QueueKeyDown(Key::GamepadDown);
+  Tick(60);
+  rt().input().QueueKeyUp(Key::GamepadDown);
+  Tick(30);
+  EXPECT_EQ(Selected(*g), "Row5");
 }
 
 TEST_F(NavigationGroupTest, APadShortcutPressesItsButtonOnlyWhileShownAndNoPanelListens) {
