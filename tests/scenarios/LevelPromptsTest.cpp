@@ -130,11 +130,11 @@ namespace {
 
 TEST_F(LevelPromptsTest, EveryPromptLineFitsTheLineInEveryLanguageOnTheKeyboardAndThePad) {
   using Tavrel::Lumbrix::TLXLocalizationManager;
-  const host::AssetRef<host::TextAsset> file = host::Resources::LoadText("TLXLocalizationFile");
   for (const char* level : {"Level1", "Level2"}) {
     SCOPED_TRACE(level);
     Play(level);
     ASSERT_FALSE(HasFatalFailure());
+    const host::AssetRef<host::TextAsset> file = host::Resources::LoadText("TLXLocalizationFile");
     ASSERT_TRUE(file);
     const TLXLocalizationManager::Table table = TLXLocalizationManager::ReadTable(file->text, "TLXLocalizationFile");
     const LevelPrompts* prompts = lc->levelData->gameObject().GetComponent<LevelPrompts>();
