@@ -1,7 +1,7 @@
 // The shipped scenes played on a gamepad, SDL's virtual joystick fed through the window's devices
 // frame by frame as the window feeds them: the stick drives the boom and pulling the pad out stops
-// it, Start pauses and the pad works the pause menu, A grabs, the rank-up and result panels and the
-// main menu take the pad, and the prompts name the pad's controls while it is in use.
+// it, Start pauses and the pad works the pause menu, A grabs, the rank-up and result panels, the
+// opportunities box and the main menu take the pad, and the prompts name the pad's controls while it is in use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +15,10 @@
 #include "game/GlobalData.h"
 #include "game/Grabber.h"
 #include "game/LevelButton.h"
+#include "game/LevelData.h"
 #include "game/PauseMenu.h"
 #include "game/PromptLine.h"
+#include "game/menu/ZPOOpportunitiesBoxController.h"
 #include "tests/engine/render/VirtualPads.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
@@ -146,10 +148,15 @@ TEST_F(GamepadPlayTest, TheRankUpAndResultPanelsAndTheMainMenuTakeThePad) {
   Tap(pad, SDL_CONTROLLER_BUTTON_A);
   ASSERT_TRUE(FrameUntil([&] { return lc->nextButton->interactable && Highlighted() == "NextButton"; }, 30.0f))
       << "the result panel takes the pad, Next first";
+  // Named as a fifth level, Next brings up the opportunities box first, which takes the pad too.
+  lc->levelData->levelName = "Apprentice Level 5";
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(lc->zpoPopup && lc->zpoPopup->showing()) << "A pressed Next";
+  ASSERT_TRUE(FrameUntil([&] { return Highlighted() == "ContinueButton"; }, 5.0f));
   Tap(pad, SDL_CONTROLLER_BUTTON_A);
   Frame(40);
   EXPECT_EQ(Scene(), "PlayLevel");
-  EXPECT_EQ(GlobalData::currentLevel(), "Level2") << "A pressed Next";
+  EXPECT_EQ(GlobalData::currentLevel(), "Level2") << "A pressed the box's Continue";
 
   // The main menu: the d-pad reaches the first level's button and A starts it.
   ASSERT_TRUE(rt().LoadSceneNow("MainMenu"));
