@@ -217,3 +217,30 @@ TEST_F(GamepadPlayTest, ThePromptNamesThePadsControlsWhileThePadIsInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GamepadPlayTest, TheTitleAndEndScreensTakeThePad) {
+  struct Screen {
+    const char* scene;
+    const char* button;  // highlighted from the start
+    const char* next;    // where A on it leads
+  };
+  const Screen screens[] = {
+      // scene       button          next
+      {"Start",     "StartButton",  "MainMenu"},
+      {"EndScene",  "ReturnButton", "Start"},
+  };
+  Play("Level1");
+  SDL_Joystick* pad = PlugIn();
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.scene);
+    ASSERT_TRUE(rt().LoadSceneNow(s.scene));
+    Tap(pad, SDL_CONTROLLER_BUTTON_X);  // the pad is the device in use
+    ASSERT_TRUE(FrameUntil([&] { return Highlighted() == s.button; }, 5.0f));
+    Tap(pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(FrameUntil([&] { return Scene() == s.next; }, 5.0f)) << "A pressed " << s.button;
+  }
+}
+
+}  // namespace
