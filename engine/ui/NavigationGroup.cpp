@@ -190,6 +190,7 @@ NavigationGroup* NavigationGroup::Live() {
 
 void NavigationGroup::OnEnable() {
   enabledOrder_ = ++gEnableCounter;
+  gLive.known = false;  // it may be the live one from now on
   selected_.reset();  // a panel coming up starts on its first widget
   stepped_ = false;
 }

@@ -292,6 +292,17 @@ TEST_F(InputDevicesTest, APadsButtonsAreKeysAndEitherPadHoldsThem) {
   Send(PadButton(1, SDL_CONTROLLER_BUTTON_GUIDE, true));  // a button the game has no key for
   input.BeginFrame();
   for (const Case& c : cases) EXPECT_FALSE(input.GetKey(c.key));
+
+  // The window losing focus lets go of what a pad holds too: it hears nothing while away.
+  Send(PadButton(1, SDL_CONTROLLER_BUTTON_A, true));
+  Send(PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767));
+  input.BeginFrame();
+  devices.ReleaseAll(input);
+  Axes();
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyUp(Key::GamepadA));
+  EXPECT_FALSE(input.GetKey(Key::GamepadRight));
+  EXPECT_EQ(Yaw(), 0.0f);
 }
 
 TEST_F(InputDevicesTest, TheLeftStickStepsMenusOncePerPushAndTheDeviceInUseFollowsThePlayer) {
