@@ -25,8 +25,9 @@ void CameraController::Describe(host::TypeBuilder<CameraController>& t) {
 void CameraController::ResetCurrentCam() { currentCam.reset(); }
 
 void CameraController::Update() {
-  // C is the camera button's key; not while the game is paused.
-  if (host::Input::GetKeyDown(host::Key::C) && host::Time::timeScale() > 0.0f) SwitchCamera();
+  // C (and a pad's Y) is the camera button's key; not while the game is paused.
+  const bool key = host::Input::GetKeyDown(host::Key::C) || host::Input::GetKeyDown(host::Key::GamepadY);
+  if (key && host::Time::timeScale() > 0.0f) SwitchCamera();
 }
 
 void CameraController::Start() {

@@ -52,7 +52,7 @@ class CameraController : public host::Component {
   void Shake(float metres);
   float shakeLeft() const { return shakeLeft_; }
 
-  // Bound to the camera button and the C key: activates the next camera, wrapping to the first.
+  // Bound to the camera button, the C key and a pad's Y: activates the next camera, wrapping to the first.
   void SwitchCamera();
 
   void Start() override;

@@ -188,6 +188,8 @@ NavigationGroup* NavigationGroup::Live() {
   return live;
 }
 
+Selectable* NavigationGroup::selected() const { return selected_.get(); }
+
 void NavigationGroup::OnEnable() {
   enabledOrder_ = ++gEnableCounter;
   gLive.known = false;  // it may be the live one from now on

@@ -44,10 +44,11 @@ class NavigationGroup : public Component {
   static constexpr float kMinPixels = 8.0f;
   // A widget the pad can reach now (see the header comment).
   static bool CanReach(const Selectable& widget);
-  // The group listening this frame; none when no panel that takes the pad is up.
+  // The group listening this frame; none when no panel that takes the pad is up (then the pad's
+  // buttons are the play screen's: A grabs, see Grabber).
   static NavigationGroup* Live();
 
-  Selectable* selected() const { return selected_.get(); }
+  Selectable* selected() const;
   // The highlight is drawn this frame.
   bool highlightShown() const { return shown_; }
 

@@ -60,7 +60,7 @@ class Selectable : public Component,
   Image* image() const;
   RectTransform* rectTransform() const;
 
-  // A gamepad's A on it (NavigationGroup, PadShortcut): what a click does; nothing by default.
+  // A gamepad's A on it (NavigationGroup): what a click does; nothing by default.
   virtual void OnSubmit() {}
   // A gamepad's step (a unit direction, y up) while the highlight is on it: true when the widget
   // used it itself, false to let the highlight move on.

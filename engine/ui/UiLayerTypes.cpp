@@ -16,7 +16,6 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NavigationGroup.h"
-#include "engine/ui/PadShortcut.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectMask2D.h"
@@ -209,7 +208,6 @@ void RegisterUiLayerTypes() {
   RegisterType<Toggle>();
   RegisterType<ToggleGroup>();
   RegisterType<NavigationGroup>();
-  RegisterType<PadShortcut>();
   RegisterType<Slider>();
   RegisterType<ScrollRect>();
   RegisterType<GridLayoutGroup>();

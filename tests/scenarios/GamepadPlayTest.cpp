@@ -1,6 +1,6 @@
 // The shipped scenes played on a gamepad, SDL's virtual joystick fed through the window's devices
 // frame by frame as the window feeds them: the stick drives the boom and pulling the pad out stops
-// it, Start pauses and the pad works the pause menu, A grabs, the rank-up and result panels, the
+// it, Start pauses and the pad works the pause menu, Y changes the camera and A grabs, the rank-up and result panels, the
 // opportunities box and the main menu take the pad, and the prompts name the pad's controls while it is in use.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "engine/render/InputDevices.h"
 #include "engine/ui/NavigationGroup.h"
 #include "engine/ui/Selectable.h"
+#include "engine/scene/Camera.h"
+#include "game/CameraController.h"
 #include "game/GlobalData.h"
 #include "game/Grabber.h"
 #include "game/LevelButton.h"
@@ -121,9 +123,17 @@ TEST_F(GamepadPlayTest, StartPausesAndThePadWorksThePauseMenu) {
   EXPECT_EQ(Scene(), "MainMenu") << "A pressed the highlighted Quit";
 }
 
-TEST_F(GamepadPlayTest, APressesTheGrabButtonWhenTheGrabIsOffered) {
+TEST_F(GamepadPlayTest, YChangesTheCameraAndAGrabsWhenTheGrabIsOffered) {
   Play("Level1");
   SDL_Joystick* pad = PlugIn();
+  const auto* cams = rt().FindObjectOfType<CameraController>();
+  ASSERT_TRUE(cams && cams->sceneCameras.size() > 1);
+  const host::Camera* before = CameraController::currentCam.get();
+  Tap(pad, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_NE(CameraController::currentCam.get(), before) << "Y is the camera button";
+  for (std::size_t i = 1; i < cams->sceneCameras.size(); ++i) Tap(pad, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(CameraController::currentCam.get(), before) << "once round the cameras";
+
   Grabber* grabber = rt().FindObjectOfType<Grabber>();
   ASSERT_NE(grabber, nullptr);
   Tap(pad, SDL_CONTROLLER_BUTTON_A);

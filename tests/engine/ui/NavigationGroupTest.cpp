@@ -1,7 +1,7 @@
 // A gamepad working the UI: the live panel's highlight steps to the nearest reachable widget, A
 // presses what it shows, B backs out, a held direction repeats, a panel laid over another takes
-// the pad, sliders take steps along them, a scroll view scrolls to the widget the highlight goes
-// to, and a pad shortcut presses its button only while no panel listens.
+// the pad, sliders take steps along them, and a scroll view scrolls to the widget the highlight
+// goes to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,11 +13,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NavigationGroup.h"
-#include "engine/ui/PadShortcut.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -230,34 +228,6 @@ TEST_F(NavigationGroupTest, ASliderTakesStepsAlongItAndAScrollViewScrollsToTheHi
   rt().input().QueueKeyUp(Key::GamepadDown);
   Tick(30);
   EXPECT_EQ(Selected(*g), "Row5");
-}
-
-TEST_F(NavigationGroupTest, APadShortcutPressesItsButtonOnlyWhileShownAndNoPanelListens) {
-  host::Button* grab = MakeButton("Grab", canvas, Vec2(400, -250));
-  grab->gameObject().AddComponent<host::PadShortcut>()->button = "GamepadA";
-  auto* toggle = MakeWidget<host::Image>("Assist", canvas, Vec2(60, 60), Vec2(-400, -250))->gameObject().AddComponent<host::Toggle>();
-  toggle->gameObject().AddComponent<host::PadShortcut>()->button = "GamepadX";
-  Tick();
-
-  Pad(Key::GamepadA);
-  Pad(Key::GamepadX);
-  EXPECT_EQ(presses, "Grab ");
-  EXPECT_FALSE(toggle->isOn()) << "a toggle flips as a tap flips it";
-
-  grab->transform().SetLocalScale(host::Vec3(0.01f));  // hidden the way the play screen hides it
-  Pad(Key::GamepadA);
-  EXPECT_EQ(presses, "Grab ");
-  grab->transform().SetLocalScale(host::Vec3(1.0f));
-
-  // A menu up over the play screen hears A; the shortcut beneath does not.
-  NavigationGroup* menu = MakeGroup("Menu", Vec2(300, 200));
-  MakeButton("Resume", menu, Vec2(0, 0));
-  Tick();
-  Pad(Key::GamepadA);
-  EXPECT_EQ(presses, "Grab Resume ");
-  menu->gameObject().SetActive(false);
-  Pad(Key::GamepadA);
-  EXPECT_EQ(presses, "Grab Resume Grab ");
 }
 
 }  // namespace
