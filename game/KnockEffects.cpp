@@ -83,7 +83,12 @@ void KnockEffects::Knock(const host::Vec3& point, float speed) {
           0.0f, 0.8f);
   if (speed >= heavyKnockSpeed)
     if (CameraController* cams = rt->FindObjectOfType<CameraController>()) cams->Shake(speed * shakePerSpeed);
-  if (host::Prefs().GetInt(kRumbleKey, 1) != 0) rt->input().RequestRumble(std::min(speed * rumblePerSpeed, 1.0f), rumbleSeconds);
+  Rumble(speed);
+}
+
+void KnockEffects::Rumble(float speed) {
+  if (host::Prefs().GetInt(kRumbleKey, 1) == 0) return;
+  if (host::Runtime* rt = gameObject().runtime()) rt->input().RequestRumble(std::min(speed * rumblePerSpeed, 1.0f), rumbleSeconds);
 }
 
 void KnockListener::OnCollisionEnter(const host::Collision& collision) {

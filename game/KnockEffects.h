@@ -3,8 +3,8 @@
 // would cost damage (the load's own damage speed, after the level's settling grace) throws up a
 // puff of dust and a few fragments at the contact point, and a heavy one (heavyKnockSpeed and
 // more) shakes the picture through the camera controller. Every knock also rumbles the pad in use,
-// stronger for a harder hit, unless the stored setting kRumbleKey is 0. Loads added later are
-// picked up within a second.
+// stronger for a harder hit, unless the stored setting kRumbleKey is 0; so do the crane's own
+// parts knocking something (CraneCollider). Loads added later are picked up within a second.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -37,6 +37,8 @@ class KnockEffects : public host::Component {
 
   // Shows a knock at `point` at `speed` m/s of impact.
   void Knock(const host::Vec3& point, float speed);
+  // Only the rumble of a knock at `speed` m/s (the crane's own parts knocking something).
+  void Rumble(float speed);
 
   void Update() override;
 
