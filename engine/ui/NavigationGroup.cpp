@@ -276,7 +276,6 @@ void NavigationGroup::Update() {
     }
   }
   const bool stepped = dir.has_value();
-  const bool wasShown = shown_;
   const std::vector<Selectable*> widgets = Reachable();
   const auto reachable = [&](const Selectable* w) { return w && std::find(widgets.begin(), widgets.end(), w) != widgets.end(); };
   Selectable* current = selected_.get();
@@ -287,14 +286,14 @@ void NavigationGroup::Update() {
     Select(reachable(first) ? first : TopLeft(widgets));
     current = selected_.get();
   }
-  if (wasShown && current && stepped) {
+  if (current && stepped) {
     stepped_ = true;
     // A widget that takes the step itself (a slider along its length) keeps the highlight.
     if (!current->OnPadStep(*dir))
       if (Selectable* next = Nearest(widgets, *current, *dir)) Select(next);
   }
   ShowHighlight(true);
-  if (wasShown && pressed) {
+  if (pressed) {
     if (Selectable* w = selected_.get()) w->OnSubmit();
   } else if (backed) {
     if (Button* cancel = cancelButton.get(); cancel && cancel->gameObject().activeInHierarchy()) cancel->Press();

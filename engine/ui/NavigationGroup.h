@@ -17,8 +17,9 @@
 // around the widget, which also shows its highlighted state. It starts on firstSelected (else
 // the top-left widget) each time the group is enabled, stays on firstSelected until the player
 // steps even if that widget comes into reach later, and goes back there when its widget goes out
-// of reach. A step or a
-// press while the highlight was not showing only shows it, so nothing is pressed unseen.
+// of reach. What a pad's buttons do depends on those buttons alone, not on whether the frame was
+// showing before (a stick, whose use is not a key, shows it too), so a replayed run of keys works
+// the menus as the player did.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

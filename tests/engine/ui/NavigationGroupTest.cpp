@@ -52,7 +52,7 @@ class NavigationGroupTest : public uitest::UiTest {
   std::string presses;
 };
 
-TEST_F(NavigationGroupTest, StepsGoToTheNearestWidgetThatWayAndAPressesOnlyWhatTheHighlightShows) {
+TEST_F(NavigationGroupTest, StepsGoToTheNearestWidgetThatWayAndAPressesWhatTheHighlightShows) {
   // A grid of buttons (x, y from the centre):      Top
   //                                           Left  Mid  Right
   //                                                 Low        Far
@@ -68,8 +68,9 @@ TEST_F(NavigationGroupTest, StepsGoToTheNearestWidgetThatWayAndAPressesOnlyWhatT
   EXPECT_EQ(Selected(*g), "<none>") << "a keyboard player sees no highlight";
 
   Pad(Key::GamepadA);
-  EXPECT_EQ(Selected(*g), "Mid") << "the first press from another device only shows the highlight";
-  EXPECT_EQ(presses, "");
+  EXPECT_EQ(Selected(*g), "Mid") << "the first widget";
+  EXPECT_EQ(presses, "Mid ") << "a pad's A presses it, whatever the device before";
+  presses.clear();
 
   struct Step {
     Key key;
