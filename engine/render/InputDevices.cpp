@@ -105,6 +105,7 @@ const std::vector<std::string>& InputDevices::GamepadHelp() {
       "Orbit view: right stick turns it, triggers zoom",
       "Start: pause",
       "Menus: d-pad or left stick moves, A presses, B goes back",
+      "Back: this help",
   };
   return lines;
 }

@@ -162,6 +162,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
           default: break;
         }
       }
+      // A pad's Back is its F1.
+      if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) control.showHelp = !control.showHelp;
       devices.HandleEvent(e, runtime.input());
     }
     if (control.quit) break;

@@ -16,6 +16,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -164,12 +165,13 @@ TEST_F(NavigationGroupTest, OnlyWidgetsAFingerCouldReachAreSteppedToAndAPanelOve
 }
 
 TEST_F(NavigationGroupTest, ASliderTakesStepsAlongItAndAScrollViewScrollsToTheHighlight) {
-  // A settings list: a 300 x 200 view over a column of eight 40-high rows, a slider on the first.
+  // A settings list: a 300 x 200 view over a column of nine 40-high rows, a slider first and a
+  // toggle last.
   NavigationGroup* g = MakeGroup("Settings");
   auto* view = MakeWidget<host::Image>("View", g, Vec2(300, 200));
   view->gameObject().AddComponent<host::RectMask2D>();
   auto* scroll = view->gameObject().AddComponent<host::ScrollRect>();
-  host::RectTransform* content = MakeRect("Rows", view, Vec2(300, 480));
+  host::RectTransform* content = MakeRect("Rows", view, Vec2(300, 540));
   content->SetAnchorMin(Vec2(0.5f, 1.0f));
   content->SetAnchorMax(Vec2(0.5f, 1.0f));
   content->SetPivot(Vec2(0.5f, 1.0f));
@@ -189,6 +191,8 @@ TEST_F(NavigationGroupTest, ASliderTakesStepsAlongItAndAScrollViewScrollsToTheHi
     rows.push_back(MakeButton(("Row" + std::to_string(i)).c_str(), content, Vec2(0, -30.0f - 60.0f * i), Vec2(260, 40)));
     hang(rows.back());
   }
+  auto* sound = MakeWidget<host::Image>("Sound", content, Vec2(60, 40), Vec2(0, -510))->gameObject().AddComponent<host::Toggle>();
+  hang(sound);
   g->firstSelected = slider;
   Tick();
   EXPECT_TRUE(NavigationGroup::CanReach(*rows.back())) << "below the view: reached by scrolling";
@@ -216,10 +220,17 @@ TEST_F(NavigationGroupTest, ASliderTakesStepsAlongItAndAScrollViewScrollsToTheHi
     EXPECT_GE(c[0].y, viewBox().first - 0.5f) << row->gameObject().name << " shown whole";
     EXPECT_LE(c[1].y, viewBox().second + 0.5f) << row->gameObject().name << " shown whole";
   }
-  EXPECT_LT(scroll->verticalNormalizedPosition(), 0.1f) << "scrolled down to the last row";
+  EXPECT_LT(scroll->verticalNormalizedPosition(), 0.5f) << "scrolled well down";
   Pad(Key::GamepadA);
   EXPECT_EQ(presses, "Row7 ");
-  for (int i = 0; i < 7; ++i) Pad(Key::GamepadUp);
+  // A on a toggle flips it, as a tap does.
+  Pad(Key::GamepadDown);
+  ASSERT_EQ(Selected(*g), "Sound");
+  Pad(Key::GamepadA);
+  EXPECT_FALSE(sound->isOn());
+  Pad(Key::GamepadA);
+  EXPECT_TRUE(sound->isOn());
+  for (int i = 0; i < 8; ++i) Pad(Key::GamepadUp);
   EXPECT_EQ(Selected(*g), "Volume");
   EXPECT_GT(scroll->verticalNormalizedPosition(), 0.9f) << "back up at the top";
 
