@@ -21,6 +21,45 @@ std::string Quoted(const std::string& word) { return "'" + host::log::Excerpt(wo
 
 }  // namespace
 
+const std::vector<std::string>& InputTimeline::SettingNames() {
+  static const std::vector<std::string> names = {"softLanding", "swayAssist", "reverseHoist", "fineFactor", "rampSeconds"};
+  return names;
+}
+
+namespace {
+
+// A header line (no time first): level, seed or setting. False with why when malformed.
+bool ParseHeaderLine(const std::vector<std::string>& w, InputTimeline::Header& h, std::string& why) {
+  const std::string& verb = w[0];
+  if (verb == "level") {
+    if (w.size() != 2) return why = "expected 'level NAME'", false;
+    if (!h.level.empty() && h.level != w[1]) return why = "a second level " + Quoted(w[1]), false;
+    h.level = w[1];
+    return true;
+  }
+  if (verb == "seed") {
+    std::uint64_t seed = 0;
+    if (w.size() != 2) return why = "expected 'seed NUMBER'", false;
+    const auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), seed);
+    if (ec != std::errc() || p != w[1].data() + w[1].size()) return why = "seed " + Quoted(w[1]) + " is not a whole number", false;
+    h.seed = seed;
+    return true;
+  }
+  if (verb == "setting") {
+    double v = 0;
+    if (w.size() != 3) return why = "expected 'setting NAME VALUE'", false;
+    const std::vector<std::string>& known = InputTimeline::SettingNames();
+    if (std::find(known.begin(), known.end(), w[1]) == known.end()) return why = "unknown setting " + Quoted(w[1]), false;
+    if (!ParseNumber(w[2], v)) return why = "setting value " + Quoted(w[2]) + " is not a number", false;
+    h.settings[w[1]] = v;
+    return true;
+  }
+  why = "expected a time in seconds, got " + Quoted(verb);
+  return false;
+}
+
+}  // namespace
+
 bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::string& error) {
   out = InputTimeline();
   std::istringstream in(text);
@@ -39,7 +78,20 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
     };
     Event e;
     e.line = lineNo;
-    if (!ParseNumber(w[0], e.time) || e.time < 0) return fail("expected a time in seconds, got " + Quoted(w[0]));
+    if (!ParseNumber(w[0], e.time)) {
+      // Words that are not numbers at all may be a header line; a number out of range is not.
+      std::string why;
+      double ignored = 0;
+      const bool numeric = std::from_chars(w[0].data(), w[0].data() + w[0].size(), ignored).ec == std::errc();
+      if (numeric || !ParseHeaderLine(w, out.header_, why))
+        return fail(numeric || why.empty() ? "expected a time in seconds, got " + Quoted(w[0]) : why);
+      continue;
+    }
+    if (e.time < 0) return fail("expected a time in seconds, got " + Quoted(w[0]));
+    if (w.size() == 2 && w[1] == "end") {
+      out.endTime_ = out.endTime_ ? std::max(*out.endTime_, e.time) : e.time;
+      continue;
+    }
     if (w.size() < 3)
       return fail("expected 'TIME axis NAME VALUE', 'TIME key NAME', 'TIME click OBJECT' or 'TIME focus lost|gained'");
     const std::string& verb = w[1];
@@ -63,6 +115,16 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
     } else if (verb == "focus") {
       if (w.size() != 3 || (e.name != "lost" && e.name != "gained")) return fail("expected 'TIME focus lost' or 'TIME focus gained'");
       e.kind = Event::Kind::Focus;
+    } else if (verb == "fine") {
+      if (w.size() != 3 || (e.name != "on" && e.name != "off")) return fail("expected 'TIME fine on' or 'TIME fine off'");
+      e.kind = Event::Kind::Fine;
+    } else if (verb == "frames") {
+      double seconds = 0;
+      // A frame over a second long is no frame a window or the headless runner ticks.
+      if (w.size() != 3 || !ParseNumber(w[2], seconds) || seconds < 0.0 || seconds > 1.0)
+        return fail("expected 'TIME frames SECONDS' with 0..1 seconds");
+      out.frameTimes_.emplace_back(e.time, static_cast<float>(seconds));
+      continue;
     } else {
       return fail("unknown event " + Quoted(verb));
     }
@@ -70,6 +132,8 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
   }
   std::stable_sort(out.events_.begin(), out.events_.end(),
                    [](const Event& a, const Event& b) { return a.time < b.time; });
+  std::stable_sort(out.frameTimes_.begin(), out.frameTimes_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return true;
 }
 
@@ -88,6 +152,13 @@ bool InputTimeline::Load(const std::string& path, InputTimeline& out, std::strin
   return true;
 }
 
+std::optional<float> InputTimeline::FrameSeconds(double frameStart) {
+  // Written at a frame's start; printed times are within a nanosecond of it.
+  while (nextFrameTime_ < frameTimes_.size() && frameTimes_[nextFrameTime_].first <= frameStart + 1e-9)
+    frameSeconds_ = frameTimes_[nextFrameTime_++].second;
+  return frameSeconds_;
+}
+
 void InputTimeline::Apply(host::Runtime& rt, double frameEnd) {
   host::InputState& input = rt.input();
   // Keys pressed last frame with `key` are released before this frame's input phase.
@@ -96,7 +167,7 @@ void InputTimeline::Apply(host::Runtime& rt, double frameEnd) {
   while (next_ < events_.size() && events_[next_].time <= frameEnd + 1e-9) {
     const Event& e = events_[next_++];
     switch (e.kind) {
-      case Event::Kind::Axis: input.SetAxis(e.name, e.value); break;
+      case Event::Kind::Axis: heldAxes_[e.name] = e.value; break;
       case Event::Kind::Key:
         input.QueueKeyDown(e.key);
         pendingRelease_.push_back(e.key);
@@ -104,10 +175,14 @@ void InputTimeline::Apply(host::Runtime& rt, double frameEnd) {
       case Event::Kind::KeyDown: input.QueueKeyDown(e.key); break;
       case Event::Kind::KeyUp: input.QueueKeyUp(e.key); break;
       case Event::Kind::Focus: input.QueueFocus(e.name == "gained"); break;
+      case Event::Kind::Fine: fine_ = e.name == "on"; break;
       case Event::Kind::Click:
         if (!click_ || !click_(e.name))
           host::log::Warning("Input timeline line {}: nothing to click named {}", e.line, Quoted(e.name));
         break;
     }
   }
+  // Held every frame: a window's devices write their axes before the timeline each frame.
+  for (const auto& [axis, value] : heldAxes_) input.SetAxis(axis, value);
+  if (fine_) input.SetFineControl(*fine_);
 }

@@ -1,16 +1,30 @@
 #pragma once
-// The --input timeline: input events at times of real (unscaled) seconds since the run began,
-// applied identically in window and headless mode so a run is reproducible.
+// The --input timeline: input events at times of real (unscaled) seconds since the timeline
+// began (the run, or the load of the level a replay was recorded in), applied identically in
+// window and headless mode so a run is reproducible.
 //
 //   # comment
-//   0.5 axis Yaw 1        the axis holds the value from 0.5 s on
+//   0.5 axis Yaw 1        the axis holds the value from 0.5 s on (set again every frame)
 //   2.0 key W             pressed in the frame that contains 2.0 s, released in the next
 //   2.5 keydown LeftAlt   held until a matching keyup
 //   3.0 keyup LeftAlt
 //   4.0 click GrabButton  a press and release at the centre of that UI element
 //   5.0 focus lost        the window loses focus (and "focus gained" when it comes back)
+//   6.0 fine on           a device's fine-control button (a gamepad trigger) held, until "fine off"
+//   0 frames 0.016666668  frames from this time on are ticked with this many seconds
+//   9.5 end               the recorded play ended at the start of the frame holding 9.5 s
+//
+// A replay (ReplayRecorder) starts with a header of lines without a time: the level it was
+// played in, the random seed the level started with, and the settings that change control:
+//
+//   level Level1
+//   seed 1780113133
+//   setting softLanding 1
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +33,21 @@
 class InputTimeline {
  public:
   struct Event {
-    enum class Kind { Axis, Key, KeyDown, KeyUp, Click, Focus };
+    enum class Kind { Axis, Key, KeyDown, KeyUp, Click, Focus, Fine };
     double time = 0;
     Kind kind = Kind::Axis;
-    std::string name;  // axis, key or object name; "lost" or "gained" for focus
+    std::string name;  // axis, key or object name; "lost" or "gained" for focus, "on"/"off" for fine
     float value = 0;
     host::Key key = host::Key::Count;
     int line = 0;
   };
+  struct Header {
+    std::string level;                      // empty: none named
+    std::optional<std::uint64_t> seed;
+    std::map<std::string, double> settings;  // by name (see SettingNames)
+  };
+  // The settings a header may set.
+  static const std::vector<std::string>& SettingNames();
 
   // Parses the text; a malformed line gives an error naming its line number.
   static bool Parse(const std::string& text, InputTimeline& out, std::string& error);
@@ -36,16 +57,32 @@ class InputTimeline {
   using ClickFn = std::function<bool(const std::string& objectName)>;
   void SetClickHandler(ClickFn fn) { click_ = std::move(fn); }
 
-  // Feeds every event due by the end of the frame about to run (frameEnd = real seconds).
+  // The frame time the timeline sets for a frame starting at frameStart, if it sets one.
+  std::optional<float> FrameSeconds(double frameStart);
+  // Feeds every event due by the end of the frame about to run (frameEnd, on the timeline's clock).
   void Apply(host::Runtime& rt, double frameEnd);
   // True once every event has been applied.
   bool finished() const { return next_ >= events_.size() && pendingRelease_.empty(); }
   double lastEventTime() const { return events_.empty() ? 0.0 : events_.back().time; }
   const std::vector<Event>& events() const { return events_; }
+  const Header& header() const { return header_; }
+  // When the recorded play ended (its `end` line), if it says.
+  std::optional<double> endTime() const { return endTime_; }
+  // A replay is still playing at a frame starting at frameStart: before its end, or with none
+  // said, until every event is applied.
+  bool PlayingAt(double frameStart) const { return endTime_ ? frameStart < *endTime_ - 1e-9 : !finished(); }
+  bool empty() const { return events_.empty() && frameTimes_.empty(); }
 
  private:
   std::vector<Event> events_;
+  std::vector<std::pair<double, float>> frameTimes_;  // (from, seconds), in time order
   std::size_t next_ = 0;
+  std::size_t nextFrameTime_ = 0;
+  std::optional<float> frameSeconds_;
   std::vector<host::Key> pendingRelease_;
+  std::map<std::string, float> heldAxes_;
+  std::optional<bool> fine_;  // none until the timeline says
+  Header header_;
+  std::optional<double> endTime_;
   ClickFn click_;
 };

@@ -25,6 +25,8 @@ bool ATrayAdHasItsPicture(const Tavrel::Lumbrix::DynamicAdManager& ads) {
 
 MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::string adRecords)
     : runtime_(runtime), adRecords_(std::move(adRecords)) {
+  sceneHook_ = runtime_.AddSceneLoaded([this](host::Scene& scene) { SceneLoaded(scene.name()); });
+  SceneLoaded(runtime_.activeScene().name());
   if (userData.empty()) return;
   signedIn_ = Tavrel::Lumbrix::CurrentLudrin::ParseUserData(userData);
   // The record itself is the player's: only the id may be logged.
@@ -35,23 +37,24 @@ MenuServices::MenuServices(host::Runtime& runtime, std::string userData, std::st
   pendingLogIn_ = signedIn_;
 }
 
-void MenuServices::Step() {
-  if (runtime_.activeScene().name() != SceneNames::kMainMenu) {
-    menuFrames_ = 0;
-    return;
-  }
-  const double loadedAt = runtime_.time().sceneLoadTime;
-  if (loadedAt != menuLoadedAt_) {
-    menuLoadedAt_ = loadedAt;
-    menuFrames_ = 0;
-    badgeTime_ = false;
-    popupShown_ = false;
-    trayAdsShown_ = false;
-  }
-  ++menuFrames_;
-  if (menuFrames_ < 2) return;  // the menu's views start in its first frame
+MenuServices::~MenuServices() { runtime_.RemoveSceneLoaded(sceneHook_); }
 
-  if (menuFrames_ == 2) {
+void MenuServices::SceneLoaded(const std::string& sceneName) {
+  menuOpen_ = sceneName == SceneNames::kMainMenu;
+  menuStarted_ = false;
+  openedAtFrame_ = runtime_.time().frameCount;
+  badgeTime_ = false;
+  popupShown_ = false;
+  trayAdsShown_ = false;
+}
+
+void MenuServices::Step() {
+  if (!menuOpen_) return;
+  // The menu's views start in its first frame; the sign-in and ads go to them after it.
+  if (runtime_.time().frameCount == openedAtFrame_) return;
+
+  if (!menuStarted_) {
+    menuStarted_ = true;
     if (pendingLogIn_) {
       pendingLogIn_ = false;
       if (Tavrel::Lumbrix::DynamicAdManager* ads = Tavrel::Lumbrix::DynamicAdManager::instance.get()) ads->LogIn();

@@ -68,6 +68,8 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view v) { return ParseSize(v, o); }},
       {"--input", "FILE", "replay an input timeline (times in real seconds since the run began)",
        [](Options& o, std::string_view v) { o.inputFile = std::string(v); return std::string(); }},
+      {"--record", "FILE", "write the replay of the level played to FILE (an input timeline --input plays again)",
+       [](Options& o, std::string_view v) { o.record = std::string(v); return std::string(); }},
       {"--trace", "NAME", "per physics step, one CSV line t,name,x,y,z,vx,vy,vz for that object (repeatable)",
        [](Options& o, std::string_view v) { o.trace.emplace_back(v); return std::string(); }},
       {"--trace-out", "FILE", "where --trace writes (default: standard output)",

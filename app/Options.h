@@ -26,6 +26,7 @@ struct Options {
   int width = 1280;                  // --size: the window, the headless screen and the screenshot
   int height = 720;
   std::filesystem::path inputFile;   // an input timeline to replay
+  std::filesystem::path record;      // not empty: where the replay of the level played is written
   std::vector<std::string> trace;    // object names traced per physics step
   std::filesystem::path traceOut;    // empty: standard output
   std::string autoplay;              // not empty: a level name, or "all", for the autopilot

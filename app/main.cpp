@@ -1,72 +1,47 @@
 // jibstack: the game's executable. Window mode, the headless runner, and the content and store
-// tools share one binary and one simulation.
+// tools share one binary and one simulation: main reads the command line and wires the
+// application (App.h) to its front end.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <tuple>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
 
-#include "app/Autopilot.h"
-#include "app/AutoplayRun.h"
-#include "app/FirstLaunchHelp.h"
+#include "app/App.h"
+#include "app/FrontEnd.h"
 #include "app/InputTimeline.h"
-#include "app/MenuServices.h"
 #include "app/Options.h"
 #include "app/PlayerNotice.h"
-#include "app/PlatformServices.h"
 #include "app/ProfileLock.h"
-#include "app/Trace.h"
+#include "app/WindowFrontEnd.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/Resources.h"
-#include "engine/content/SceneFile.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderQuality.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/Window.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/scene/Screen.h"
+#include "game/CraneController.h"
 #include "game/FeedbackContentRules.h"
 #include "game/GameContentRules.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
-#include "game/LevelController.h"
-#include "game/LevelOutcome.h"
-#include "game/PauseMenu.h"
 #include "game/PlayerData.h"
-#include "game/ProgressRecorder.h"
 #include "game/SceneNames.h"
 #include "game/ZoneContentRules.h"
 #include "game/scenery/SceneryContentRules.h"
 #include "kit/account/GenerateUUID.h"
-#include "kit/web/DesktopWebView.h"
-
-#include <SDL.h>
-// Last: its X11 macros (None, Bool, Success) would break the headers above.
-#include <SDL_syswm.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
 constexpr const char* kPlayScene = SceneNames::kPlayLevel;
 constexpr const char* kMenuScene = SceneNames::kMainMenu;
-// Simulated seconds a headless play run with --screenshot goes on after the level has ended, so the
-// picture shows the result panel with its figures counted up.
-constexpr double kResultPanelSeconds = 15.0;
 
 int Fail(const std::string& line, int code) {
   std::fprintf(stderr, "jibstack: %s\n", line.c_str());
@@ -125,100 +100,18 @@ int CheckContent(const fs::path& content) {
   return 1;
 }
 
-// A level name names one template directly under Levels/; anything that would reach elsewhere in
-// the content folder is refused before it gets near the loader.
-bool PlausibleLevelName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-}
-
-// One JSON line: how the play scene's level ended (its outcome), or "unfinished" with the damage
-// so far when it has not.
-void PrintLevelReport(const host::Runtime& runtime, const LevelController* lc, std::int64_t frames) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["level"] = GlobalData::currentLevel();
-  const LevelOutcome* outcome = lc ? lc->outcome() : nullptr;
-  out["result"] = outcome ? std::string(ToString(outcome->result)) : "unfinished";
-  out["reason"] = outcome ? std::string(ToString(outcome->reason)) : "";
-  out["levelValue"] = outcome ? outcome->pay : 0;
-  out["damageDone"] = outcome ? outcome->damage : (lc ? lc->damageDone : 0);
-  out["currentValue"] = outcome ? outcome->balance : 0;
-  out["timeBonus"] = outcome && outcome->timeBonusEarned;
-  out["panelTotal"] = outcome ? outcome->panelBalance : 0;
-  const TimeBarController* timer = lc ? lc->timer.get() : nullptr;
-  if (outcome) out["remainingTime"] = outcome->timeLeft;
-  else if (timer) out["remainingTime"] = timer->remainingGameTime;
-  else out["remainingTime"] = nullptr;
-  out["wage"] = outcome ? outcome->wage : 0.0f;
-  out["rankBefore"] = outcome ? outcome->rankBefore : PlayerData::currentRank;
-  out["rankAfter"] = outcome ? outcome->rankAfter : PlayerData::currentRank;
-  out["mastered"] = outcome && outcome->mastered;
-  out["frames"] = frames;
-  out["simSeconds"] = runtime.time().time - runtime.time().sceneLoadTime;
-  out["title"] = outcome ? std::string(ResultTitle(*outcome)) : "";
-  std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
-  std::fflush(stdout);
-}
-
-// The last line of --autoplay all: how the whole game went.
-void PrintRunSummary(const AutoplayRun& run, double wallSeconds) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["summary"] = "autoplay";
-  out["levels"] = GlobalData::allLevels().size();
-  out["played"] = run.levelsPlayed();
-  out["won"] = run.levelsWon();
-  out["reachedEnd"] = run.reachedTheEnd();
-  out["failedLevel"] = run.failedLevel();
-  out["totalDamage"] = run.totalDamage();
-  out["simSeconds"] = run.simulatedSeconds();
-  out["wallSeconds"] = wallSeconds;
-  out["simToWall"] = wallSeconds > 0.0 ? run.simulatedSeconds() / wallSeconds : 0.0;
-  std::printf("%s\n", out.dump().c_str());
-  std::fflush(stdout);
-}
-
-// The main menu is interactive once a tap on its first level's button would land on it (the
-// fade-in no longer covers it).
-bool MenuTakesTouches(host::Runtime& runtime) {
-  if (runtime.activeScene().name() != kMenuScene) return false;
-  const host::Object* button = runtime.Find(GlobalData::allLevels().front() + "Button");
-  const host::RectTransform* rect = button ? button->GetComponent<host::RectTransform>() : nullptr;
-  if (!rect) return false;
-  const host::Vec3 c = rect->worldCenter();
-  const host::Object* hit = host::EventSystem::Current().Raycast(host::Vec2(c.x, c.y));
-  return hit && hit->transform().IsChildOf(button->transform());
-}
-
-// Where the game window is on the desktop, for the web view kept over it.
-Tavrel::Lumbrix::GameWindowFrame CurrentGameWindowFrame() {
-  Tavrel::Lumbrix::GameWindowFrame f;
-  SDL_Window* w = SDL_GL_GetCurrentWindow();
-  if (!w) return f;
-  SDL_GetWindowPosition(w, &f.x, &f.y);
-  SDL_GetWindowSize(w, &f.width, &f.height);
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) f.x11Window = info.info.x11.window;
-  return f;
-}
-
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A headless run that talks to the platform gives it up to kDeliverySeconds of wall time, at the
-// end, to take the batches the run's last moments queued (the last level's badges and data); what
-// is still queued then stays in the outbox for the next run.
-constexpr double kDeliverySeconds = 10.0;
-
-void DeliverQueuedBatches(host::Runtime& runtime, const PlatformEventSender* sender) {
-  if (!sender || sender->settings().url.empty()) return;
-  const double until = WallSeconds() + kDeliverySeconds;
-  while ((sender->delivering() || !sender->outbox().Pending().empty()) && WallSeconds() < until) {
-    runtime.Tick(kHeadlessFrame);  // the sender is polled after every frame
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  const std::size_t left = sender->outbox().Pending().size();
-  if (left > 0) host::log::Info("{} platform batch(es) left in the outbox for the next run", left);
+// Frames a headless run ticks at most: a play run is bounded by --seconds of frames (and --frames
+// when given), the whole game by --seconds for each level; it may end early (App.h).
+std::int64_t HeadlessFrames(const Options& opt, bool playing, bool wholeGame) {
+  const std::int64_t secondsFrames = opt.seconds * 60;
+  if (wholeGame) return opt.frames.value_or(secondsFrames * static_cast<std::int64_t>(GlobalData::allLevels().size()));
+  std::int64_t frames = opt.frames.value_or(playing ? secondsFrames : kDefaultHeadlessFrames);
+  if (playing && frames > secondsFrames) frames = secondsFrames;
+  return frames;
 }
 
 }  // namespace
@@ -236,7 +129,7 @@ int main(int argc, char** argv) {
     if (autoplayAll) parsed.options.scene = kMenuScene;
     else parsed.options.level = parsed.options.autoplay;
   }
-  const Options& opt = parsed.options;
+  Options& opt = parsed.options;
   if (opt.help) {
     std::printf("%s", UsageText().c_str());
     return 0;
@@ -279,18 +172,23 @@ int main(int argc, char** argv) {
     host::log::Warning("The profile lock {} cannot be taken ({}); another game on this profile would not be stopped",
                        profile.path().string(), profile.error());
 
+  App::Setup setup;
   // The platform's sign-in and ad services hand over what these files hold.
-  std::string userData, adRecords;
-  for (const auto& [flag, path, text] : {std::tuple{"--user-data", &opt.userData, &userData}, std::tuple{"--ads", &opt.ads, &adRecords}}) {
+  for (const auto& [flag, path, text] : {std::tuple{"--user-data", &opt.userData, &setup.userData}, std::tuple{"--ads", &opt.ads, &setup.adRecords}}) {
     if (path->empty()) continue;
     std::string why;
     if (!ReadOptionFile(flag, *path, *text, why)) return Fail(std::string(flag) + ": " + why, 2);
   }
 
-  InputTimeline timeline;
   if (!opt.inputFile.empty()) {
     std::string error;
-    if (!InputTimeline::Load(opt.inputFile.string(), timeline, error)) return Fail("--input: " + error, 2);
+    if (!InputTimeline::Load(opt.inputFile.string(), setup.timeline, error)) return Fail("--input: " + error, 2);
+    // A replay names its level: played when no other is asked for, a contradiction when one is.
+    if (const std::string& replayed = setup.timeline.header().level; !replayed.empty()) {
+      if (opt.level.empty() && opt.scene.empty()) opt.level = replayed;
+      else if (opt.level != replayed)
+        return Fail("--input: the replay is of the level '" + host::log::Excerpt(replayed) + "', not '" + opt.level + "'", 2);
+    }
   }
   std::FILE* traceOut = stdout;
   if (!opt.traceOut.empty()) {
@@ -303,121 +201,32 @@ int main(int argc, char** argv) {
   if (playerAtWindow) ShowPlayerNotice(StoreNotice(host::Prefs()));
   Tavrel::Lumbrix::GenerateUUID::Init();
   // Pages open in a real browser view over the game window.
-  if (window) Tavrel::Lumbrix::DesktopWebView::Install(CurrentGameWindowFrame);
+  if (window) WindowFrontEnd::InstallWebView();
   int code = 0;
   {
-    host::Runtime runtime;
-    // A headless run lays its screens out, projects its markers and takes its picture at one size.
-    if (!window) host::Screen::SetSize(opt.width, opt.height);
-    const std::shared_ptr<PlatformEventSender> sender =
-        InstallPlatformServices(runtime, opt, prefsPath.parent_path());
-    if (playerAtWindow && sender)
-      ShowPlayerNotice(OutboxNotice(host::Prefs(), sender->outbox().persistent(),
-                                    prefsPath.parent_path() / kPlatformOutboxFile));
-    MenuServices menuServices(runtime, userData, adRecords);
-    if (!host::InstallContentScenes(runtime)) return Fail("no usable build list under '" + content.string() + "'", 1);
-    // --level plays in the play scene; naming another scene with it is a contradiction.
-    const std::string sceneName = opt.scene.empty() && !opt.level.empty() ? std::string(kPlayScene) : opt.scene;
-    if (!opt.level.empty()) {
-      if (sceneName != kPlayScene) return Fail("--level: levels are played in the scene '" + std::string(kPlayScene) + "'", 2);
-      if (!PlausibleLevelName(opt.level) || !host::Resources::LoadTemplate("Levels/" + opt.level))
-        return Fail("--level: no level named '" + opt.level + "' (expected a template Levels/" + opt.level + ")", 2);
-      GlobalData::currentLevel() = opt.level;
-      GlobalData::SetNextLevel();
-    }
-    // Straight into a level: the stored rank, earnings and platform record, as the menu loads them.
-    if (sceneName == kPlayScene) ProgressRecorder::LoadStoredProgress();
-    bool known = sceneName.empty();
-    for (const host::SceneEntry& e : runtime.buildList()) known = known || e.name == sceneName;
-    if (!known) return Fail("--scene: no scene named '" + sceneName + "' in the build list", 2);
-    const bool loaded = sceneName.empty() ? runtime.LoadSceneNow(0) : runtime.LoadSceneNow(sceneName);
-    if (!loaded)
-      return Fail("the scene '" + (sceneName.empty() ? runtime.buildList().front().name : sceneName) + "' did not load", 1);
-    const bool playing = runtime.activeScene().name() == kPlayScene;
-
-    timeline.SetClickHandler([](const std::string& objectName) { return host::EventSystem::Current().Click(objectName); });
-    std::unique_ptr<Autopilot> autopilot;
-    if (!opt.autoplay.empty() && !autoplayAll) autopilot = std::make_unique<Autopilot>(runtime);
-    std::unique_ptr<AutoplayRun> run;
-    if (autoplayAll)
-      run = std::make_unique<AutoplayRun>(runtime, [&runtime](const LevelController& lc, std::int64_t frames) {
-        PrintLevelReport(runtime, &lc, frames);
-      });
-    const double wallStart = WallSeconds();
-    std::unique_ptr<Trace> trace;
-    std::int64_t playedFrames = 0;
-    if (!opt.trace.empty()) trace = std::make_unique<Trace>(runtime, opt.trace, traceOut);
-
-    if (window) {
-      host::WindowOptions w;
-      w.maxFrames = opt.frames.value_or(0);
-      w.width = opt.width;
-      w.height = opt.height;
-      w.iconPicture = kWindowIcon;
-      FirstLaunchHelp firstHelp;
-      bool menuTimed = false;
-      code = host::RunWindow(w, runtime, [&](host::WindowControl& c) {
-        Tavrel::Lumbrix::DesktopWebView::PumpEvents();
-        menuServices.Step();
-        if (!menuTimed && MenuTakesTouches(c.runtime)) {
-          menuTimed = true;
-          host::log::Info("The main menu takes touches {:.3f} s after start (frame {})", WallSeconds() - processStart, c.frame);
-        }
-        if (autopilot) autopilot->Step();
-        if (run && !run->Step()) c.quit = true;
-        const bool playScene = c.runtime.Find("ControlSticks") != nullptr;
-        firstHelp.Step(c.showHelp, c.helpDrawn, playScene, c.realDeltaTime);
-        // Only the play scenes have control sticks: an object "ControlSticks" whose group's
-        // opacity they take (the play screen fades them when a level ends). The pause screen
-        // puts them away.
-        const host::Object* sticks = playScene ? c.runtime.Find("ControlSticks") : nullptr;
-        const host::CanvasGroup* group = sticks ? sticks->GetComponent<host::CanvasGroup>() : nullptr;
-        const PauseMenu* pause = c.runtime.FindObjectOfType<PauseMenu>();
-        c.onScreenSticks = sticks != nullptr;
-        c.sticksOpacity = pause && pause->paused ? 0.0f : group ? group->alpha : 1.0f;
-        timeline.Apply(c.runtime, c.runtime.time().realtimeSinceStartup + c.realDeltaTime);
-      });
-    } else {
-      // A play run is bounded by --seconds of frames (and --frames when given), and ends early once
-      // the level's outcome is decided and the timeline is played out (with --screenshot, once the
-      // result panel has had time to fill in).
-      const double panelSeconds = opt.screenshot.empty() ? 0.0 : kResultPanelSeconds;
-      const std::int64_t secondsFrames = opt.seconds * 60;
-      std::int64_t frames = opt.frames.value_or(playing ? secondsFrames : kDefaultHeadlessFrames);
-      if (playing && frames > secondsFrames) frames = secondsFrames;
-      // The whole game: --seconds bounds each level.
-      if (run) frames = opt.frames.value_or(secondsFrames * static_cast<std::int64_t>(GlobalData::allLevels().size()));
-      std::int64_t ran = 0;
-      double endedAt = -1.0;
-      for (; ran < frames; ++ran) {
-        menuServices.Step();
-        if (autopilot) autopilot->Step();
-        if (run && !run->Step()) break;
-        timeline.Apply(runtime, runtime.time().realtimeSinceStartup + kHeadlessFrame);
-        runtime.Tick(kHeadlessFrame);
-        if (!playing) continue;
-        const LevelController* lc = runtime.FindObjectOfType<LevelController>();
-        if (endedAt < 0.0 && lc && lc->outcome()) endedAt = runtime.time().unscaledTime;
-        if (endedAt >= 0.0 && runtime.time().unscaledTime - endedAt >= panelSeconds && timeline.finished()) {
-          ++ran;
-          break;
-        }
+    setup.options = opt;
+    setup.prefsPath = prefsPath;
+    setup.traceOut = traceOut;
+    setup.window = window;
+    setup.playerAtWindow = playerAtWindow;
+    setup.processStart = processStart;
+    App app(std::move(setup));
+    code = app.Start();
+    if (code == 0) {
+      if (window) {
+        host::WindowOptions w;
+        w.maxFrames = opt.frames.value_or(0);
+        w.width = opt.width;
+        w.height = opt.height;
+        w.iconPicture = kWindowIcon;
+        w.stickAxes = CraneController::DeviceAxes();
+        WindowFrontEnd frontEnd(std::move(w));
+        code = app.Run(frontEnd);
+      } else {
+        HeadlessFrontEnd frontEnd(HeadlessFrames(opt, app.playing(), autoplayAll));
+        code = app.Run(frontEnd);
       }
-      host::log::Info("Ran {} frames of '{}' ({:.2f} s simulated)", ran, runtime.activeScene().name(),
-                      runtime.time().time);
-      playedFrames = ran;
-      DeliverQueuedBatches(runtime, sender.get());
     }
-    trace.reset();
-    if (run) {
-      PrintRunSummary(*run, WallSeconds() - wallStart);
-      if (!run->reachedTheEnd()) code = 1;
-    } else if (playing) {
-      PrintLevelReport(runtime, runtime.FindObjectOfType<LevelController>(),
-                       window ? static_cast<std::int64_t>(runtime.time().frameCount) : playedFrames);
-    }
-    if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime, opt.screenshot, opt.width, opt.height))
-      code = 1;
   }
   if (traceOut != stdout) std::fclose(traceOut);
   ResetGameState();

@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/ControlSettings.h"
 #include "game/ProgressKeys.h"
 
 HOST_DEFINE_TYPE(CraneController, "CraneController")
@@ -34,6 +35,11 @@ void CraneController::Describe(host::TypeBuilder<CraneController>& t) {
       .Message("ReverseHoist_OnToggle", &CraneController::ReverseHoist_OnToggle);
 }
 
+const host::StickAxes& CraneController::DeviceAxes() {
+  static const host::StickAxes axes{"Yaw", "Trolley", "Pulley"};
+  return axes;
+}
+
 const std::vector<host::KeyAxisBinding>& CraneController::KeyBindings() {
   using host::Key;
   static const std::vector<host::KeyAxisBinding> table = {
@@ -47,10 +53,11 @@ const std::vector<host::KeyAxisBinding>& CraneController::KeyBindings() {
 void CraneController::Awake() { host::RT().input().SetKeyAxes(KeyBindings()); }
 
 void CraneController::Start() {
-  softLanding = host::Prefs().GetInt(kSoftLandingKey, 1) != 0;
+  const ControlSettings settings = ControlSettings::Current();
+  softLanding = settings.softLanding;
   if (host::HingeJoint* hinge = boomRotateHinge.get()) hinge->useMotor = true;
 
-  reverseHoist = host::Prefs().GetInt(ProgressKeys::kReverseHoist, 0) == 1;
+  reverseHoist = settings.reverseHoist;
   // Restoring the stored state is not a flip by the player: nothing to store again.
   if (host::Toggle* toggle = reverseHoistToggle.get()) toggle->SetIsOnWithoutNotify(reverseHoist);
 }
@@ -161,7 +168,8 @@ void CraneController::ReverseHoist_OnToggle() {
     host::log::Warning("CraneController on '{}' has no reverse-hoist toggle; nothing stored", gameObject().name);
     return;
   }
-  host::Prefs().SetInt(ProgressKeys::kReverseHoist, toggle->isOn() ? 1 : 0);
+  // A replay's flips are shown, not the player's to keep.
+  if (!ControlSettings::overridden()) host::Prefs().SetInt(ProgressKeys::kReverseHoist, toggle->isOn() ? 1 : 0);
 }
 
 void CraneController::PressGrabber() {

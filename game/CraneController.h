@@ -16,7 +16,7 @@
 // Soft landing (on unless the player turned it off): while the cable is paid out, the hoist slows
 // by itself over the last metres above whatever lies under the hook or the load it carries, so a
 // held key sets them down below the speed at which a knock costs money. The stored setting is
-// kSoftLandingKey (1 on, 0 off, default on), read when the crane starts.
+// kSoftLandingKey (1 on, 0 off, default on), read when the crane starts (ControlSettings).
 //
 // Thresholds: an axis drives only when its absolute value is strictly above its deadzone; a
 // trolley input strictly above trolleyOnlyCutoff wins over any yaw input, one at or below it is
@@ -50,6 +50,9 @@ class CraneController : public host::Component {
   // Fastest pay-out (m/s) at touch-down: well under the speed at which a knock is booked.
   static constexpr float kLandingSpeed = 0.4f;
 
+  // The axes a gamepad's and the on-screen sticks drive: slew and trolley on the left stick,
+  // the hoist on the right.
+  static const host::StickAxes& DeviceAxes();
   // The keys that drive the crane's axes, as the crane installs them.
   static const std::vector<host::KeyAxisBinding>& KeyBindings();
 

@@ -17,6 +17,7 @@
 #include "game/PlayerData.h"
 #include "game/ProgressKeys.h"
 #include "game/ProgressRecorder.h"
+#include "game/Replays.h"
 #include "game/ResultPanelPresenter.h"
 #include "game/SceneNames.h"
 #include "game/Task.h"
@@ -208,7 +209,7 @@ void LevelController::Update() {
     if (timer) timer->PauseTimeDontChangeScale();
     host::log::Info("{}", levelData->levelName);
     EndLevel(LevelEnd::AllZonesComplete);
-    if (outcome_->ranksUp) {
+    if (outcome_->ranksUp && !Replays::Watching()) {
       if (rankUpUI) {
         awaitingRankUp_ = true;
         rankUpUI->ShowRankUpPanel();  // the win routine starts from ReturnFromRankUp
@@ -254,6 +255,8 @@ void LevelController::EndLevel(LevelEnd end) {
   host::log::Info("Level {} ended: {} ({}), pay {}, damage {}, balance {}", GlobalData::currentLevel(),
                   ToString(outcome_->result), ToString(outcome_->reason), outcome_->pay, outcome_->damage,
                   outcome_->balance);
+  // A replay shows the level as it went; the play it shows has already been paid and stored.
+  if (Replays::Watching()) return;
   ProgressRecorder::RecordDelivery(*outcome_, GlobalData::currentLevel(),
                                    levelData ? levelData->realName : std::string());
 }
@@ -319,7 +322,7 @@ void LevelController::SetBadgesAndData() {
 }
 
 void LevelController::ReportWonLevel() {
-  if (!outcome_ || !outcome_->won() || badgesSent_) return;
+  if (!outcome_ || !outcome_->won() || badgesSent_ || Replays::Watching()) return;
   badgesSent_ = true;
   SetBadgesAndData();
 }
@@ -336,6 +339,8 @@ void LevelController::LeaveTo(const std::string& scene, bool endAfterLastLevel) 
 }
 
 void LevelController::MenuButton_OnClick() { LeaveTo(SceneNames::kMainMenu, true); }
+
+void LevelController::LeaveForMenu() { LeaveTo(SceneNames::kMainMenu, false); }
 
 void LevelController::ReplayButton_OnClick() { LeaveTo(SceneNames::kPlayLevel, false); }
 

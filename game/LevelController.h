@@ -164,6 +164,8 @@ class LevelController : public host::Component {
   // panel first turns its stored progress into badge flags and data events.
   void MenuButton_OnClick();
   void ReplayButton_OnClick();
+  // To the main menu, whichever level this is (a watched replay's way out).
+  void LeaveForMenu();
   // After a level whose display name has a "5" or a "10" in it, shows the opportunities box
   // instead (its own control goes on).
   void NextButton_OnClick();

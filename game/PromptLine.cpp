@@ -14,6 +14,7 @@
 #include "game/CraneController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
+#include "game/GameTexts.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
 #include "game/ProgressKeys.h"
@@ -23,7 +24,6 @@ HOST_DEFINE_TYPE(PromptLine, "PromptLine")
 
 namespace {
 
-constexpr const char* kTextTable = "TLXLocalizationFile";
 // Metres under a held load (from the crane's cast down) within which it counts as set down.
 constexpr float kDownGap = 0.15f;
 
@@ -46,24 +46,14 @@ void PromptLine::Describe(host::TypeBuilder<PromptLine>& t) {
 }
 
 void PromptLine::Start() {
-  if (const host::AssetRef<host::TextAsset> file = host::Resources::LoadText(kTextTable); file && !file->text.empty())
-    texts_ = Tavrel::Lumbrix::TLXLocalizationManager::ReadTable(file->text, kTextTable);
-  else
-    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name, kTextTable);
+  texts_ = GameTexts::Load();
+  if (texts_.empty())
+    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name,
+                       GameTexts::kTable);
   Show(std::nullopt);
 }
 
-std::string PromptLine::TextOf(const std::string& key) const {
-  using Tavrel::Lumbrix::TLXLocalizationManager;
-  // The menu's manager does not outlive the menu; its choice is stored for the play scene.
-  const int language = TLXLocalizationManager::instance
-                           ? static_cast<int>(TLXLocalizationManager::instance->GameLanguage())
-                           : host::Prefs().GetInt(ProgressKeys::kLanguage, 0);
-  const auto it = texts_.find(key);
-  if (it == texts_.end() || it->second.empty()) return {};
-  const auto index = static_cast<std::size_t>(language) < it->second.size() ? static_cast<std::size_t>(language) : 0;
-  return it->second[index].empty() ? it->second[0] : it->second[index];
-}
+std::string PromptLine::TextOf(const std::string& key) const { return GameTexts::Get(texts_, key); }
 
 bool PromptLine::StillToDeliver(const Grabbable& load) const {
   if (!level_) return true;

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Image.h"
+#include "game/ControlSettings.h"
 #include "game/CraneController.h"
 #include "game/ProgressKeys.h"
 
@@ -45,14 +46,15 @@ const char* SwayAssist::ModeText(Mode m) {
 }
 
 SwayAssist::Mode SwayAssist::StoredMode() {
-  const int stored = host::Prefs().GetInt(ProgressKeys::kSwayAssist, static_cast<int>(kDefaultMode));
+  const int stored = ControlSettings::Current().swayAssist;
   if (stored < static_cast<int>(Mode::Off) || stored > static_cast<int>(Mode::Auto)) return kDefaultMode;
   return static_cast<Mode>(stored);
 }
 
 void SwayAssist::SetMode(Mode m) {
   mode_ = m;
-  host::Prefs().SetInt(ProgressKeys::kSwayAssist, static_cast<int>(m));
+  // A replay's switches are shown, not the player's to keep.
+  if (!ControlSettings::overridden()) host::Prefs().SetInt(ProgressKeys::kSwayAssist, static_cast<int>(m));
   ShowMode();
 }
 

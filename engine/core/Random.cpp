@@ -35,7 +35,7 @@ struct Generator {
 Generator& Gen() {
   static Generator g = [] {
     Generator x{};
-    x.Seed(0x6A1B5EEDull);
+    x.Seed(kStartSeed);
     return x;
   }();
   return g;

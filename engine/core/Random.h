@@ -6,6 +6,8 @@
 
 namespace host {
 namespace Random {
+// The generator's state at start-up comes from this seed.
+inline constexpr std::uint64_t kStartSeed = 0x6A1B5EEDull;
 void InitState(std::uint64_t seed);
 // Uniform in [min, max] (both ends possible).
 float Range(float min, float max);

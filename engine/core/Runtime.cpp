@@ -306,6 +306,13 @@ void Runtime::DoLoadScene(int buildIndex) {
   staged->kind_ = Scene::Kind::Loaded;
   active_ = std::move(staged);
   time_.sceneLoadTime = time_.time;
+  // A new scene's physics steps fall on the same frames however the last scene left the step
+  // clock, so a level replays alike wherever it is loaded from.
+  fixedAccumulator_ = 0.0;
+  // A copy: a hook may add or remove hooks.
+  const auto loadedHooks = sceneLoaded_;
+  for (const auto& [id, hook] : loadedHooks)
+    if (id != 0) hook(*active_);
   std::vector<Object*> tree;
   for (const auto& o : active_->objects()) tree.push_back(o.get());
   AwakeTree(tree);
@@ -528,6 +535,16 @@ int Runtime::AddAfterPhysicsStep(std::function<void()> hook) {
   const int id = nextHookId_++;
   afterStep_.emplace_back(id, std::move(hook));
   return id;
+}
+
+int Runtime::AddSceneLoaded(std::function<void(Scene&)> hook) {
+  const int id = nextHookId_++;
+  sceneLoaded_.emplace_back(id, std::move(hook));
+  return id;
+}
+
+void Runtime::RemoveSceneLoaded(int id) {
+  std::erase_if(sceneLoaded_, [id](const auto& h) { return h.first == id; });
 }
 
 void Runtime::RemoveAfterPhysicsStep(int id) {

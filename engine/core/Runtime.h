@@ -133,6 +133,10 @@ class Runtime {
   // Runs after each physics step's world step and callbacks (traces, recorders).
   int AddAfterPhysicsStep(std::function<void()> hook);
   void RemoveAfterPhysicsStep(int id);
+  // Runs when a scene has been built and made active, before any of its objects wakes (the
+  // application's services hear of each scene here instead of watching scene names).
+  int AddSceneLoaded(std::function<void(Scene&)> hook);
+  void RemoveSceneLoaded(int id);
 
   // ---- routines (Component::StartRoutine forwards here) ----
   RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -179,6 +183,7 @@ class Runtime {
   // Deques: a hook may add hooks while it runs. Removed hooks get id 0 and are swept later.
   std::deque<std::pair<int, std::function<void()>>> afterFrame_;
   std::deque<std::pair<int, std::function<void()>>> afterStep_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
   bool hooksRemoved_ = false;
   int nextHookId_ = 1;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;

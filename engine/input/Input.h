@@ -60,8 +60,23 @@ struct KeyAxisBinding {
   bool letters = false;
 };
 
+// The axes a device's two sticks drive (a gamepad's and the on-screen ones): the game names them.
+struct StickAxes {
+  std::string leftX;   // left stick across
+  std::string leftY;   // left stick away from the player (+)
+  std::string rightY;  // right stick away from the player (+)
+};
+
 class InputState {
  public:
+  // A key edge or focus change queued for the next frame.
+  struct Event {
+    Key key;
+    bool down;
+    bool focus = false;  // a focus change (down: gained) rather than a key
+    std::optional<InputDevice> device;  // a device used rather than a key
+  };
+
   // Feeding side.
   void SetAxis(std::string_view axis, float value);  // clamped to -1..1
   void QueueKeyDown(Key k);
@@ -85,6 +100,14 @@ class InputState {
   // A device's fine-control button (a gamepad trigger); Shift counts without it.
   void SetFineControl(bool held) { deviceFine_ = held; }
   bool fineControl() const;
+  bool deviceFineControl() const { return deviceFine_; }
+
+  // What has been fed since the last frame, for a recorder: the queued edges, and every axis value
+  // set (not what keys add). DiscardQueued drops the edges unheard (a replay being watched keeps
+  // the player's keys out).
+  const std::vector<Event>& queued() const { return queued_; }
+  const std::unordered_map<std::string, float>& setAxes() const { return axes_; }
+  void DiscardQueued() { queued_.clear(); }
 
   // Reading side.
   float GetAxis(std::string_view axis) const;
@@ -108,12 +131,6 @@ class InputState {
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
-  struct Event {
-    Key key;
-    bool down;
-    bool focus = false;  // a focus change (down: gained) rather than a key
-    std::optional<InputDevice> device;  // a device used rather than a key
-  };
   // Where the held keys push an axis: -1, 0 or +1 before fine control.
   float KeyDirection(std::string_view axis) const;
 

@@ -412,9 +412,8 @@ void InputDevices::ApplyAxes(InputState& input) {
   pulley = Larger(pulley, sticks_.pulley());
   input.SetFineControl(trigger);
   const float scale = input.fineControl() ? input.axisControl().fineFactor : 1.0f;
-  input.SetAxis(kYaw, yaw * scale);
-  input.SetAxis(kTrolley, trolley * scale);
-  input.SetAxis(kPulley, pulley * scale);
+  for (const auto& [axis, value] : {std::pair{&stickAxes_.leftX, yaw}, {&stickAxes_.leftY, trolley}, {&stickAxes_.rightY, pulley}})
+    if (!axis->empty()) input.SetAxis(*axis, value * scale);
   ApplyViewAxes(input);
 }
 

@@ -2,13 +2,9 @@
 // InputDevices: the window's keyboard, gamepads and on-screen sticks, fed into the runtime's
 // input. Every key press and release the runtime names is queued; the keys reach the axes through
 // the binding table the game installs in the input (see Input.h), the same way a replayed
-// timeline's keys do. The gamepads and on-screen sticks write the crane's three axes, each axis
-// taking the value of largest magnitude among them (and the keys):
-//
-//   axis       gamepad             on-screen sticks
-//   "Yaw"      left stick x        left stick x
-//   "Trolley"  left stick y (up+)  left stick y
-//   "Pulley"   right stick y (up+) right stick y
+// timeline's keys do. The gamepads and on-screen sticks write the axes the game names for them
+// (SetStickAxes; none until it does), each axis taking the value of largest magnitude among them
+// (and the keys): the left stick's x and y (up +) and the right stick's y (up +).
 //
 // Gamepad sticks pass a dead zone and a response curve (ShapeStick); holding either trigger is
 // fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
@@ -57,9 +53,6 @@ namespace host {
 
 class InputDevices {
  public:
-  static constexpr const char* kYaw = "Yaw";
-  static constexpr const char* kTrolley = "Trolley";
-  static constexpr const char* kPulley = "Pulley";
   static constexpr const char* kViewDragX = "ViewDragX";
   static constexpr const char* kViewDragY = "ViewDragY";
   static constexpr const char* kViewZoom = "ViewZoom";
@@ -77,7 +70,9 @@ class InputDevices {
   // One SDL event. Key edges go straight into input's queue; the rest updates device state.
   // Pointer positions are read against the current Screen size.
   void HandleEvent(const SDL_Event& event, InputState& input);
-  // Writes "Yaw", "Trolley" and "Pulley" from the current device state. Once per frame.
+  // The axes the sticks drive; an empty name is driven by nothing.
+  void SetStickAxes(StickAxes axes) { stickAxes_ = std::move(axes); }
+  // Writes the stick axes (and the view's) from the current device state. Once per frame.
   void ApplyAxes(InputState& input);
   // Plays the rumble the game asked for since the last call on every open pad, when a pad is the
   // device in use (else it is dropped). Once per frame, after the tick.
@@ -143,6 +138,7 @@ class InputDevices {
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::map<SDL_JoystickID, Pad> pads_;
   std::uint32_t padKeys_ = 0;  // the pad keys held over every pad, as last queued
+  StickAxes stickAxes_;
   VirtualSticks sticks_;
   bool sticksOn_ = true;
   bool sticksRevealed_ = false;

@@ -110,6 +110,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   if (!overlay.Init(window.window(), window.context())) log::Warning("Running without the overlay");
 
   InputDevices devices;
+  devices.SetStickAxes(options.stickAxes);
   if (HasTouchScreen()) devices.RevealSticks();
   std::vector<Rect> covered;  // what the overlay's panels keep clear of, this frame
   WindowControl control{runtime};

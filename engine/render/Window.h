@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/input/Input.h"
+
 namespace host {
 
 class Runtime;
@@ -21,6 +23,7 @@ struct WindowOptions {
   bool showHelp = false;       // the controls panel; F1 toggles
   bool showFrameRate = false;  // F3 toggles
   bool onScreenSticks = true;  // the touch/mouse sticks in the lower corners (drawn once touch is seen)
+  StickAxes stickAxes;         // the axes the sticks and gamepads drive (the game names them)
   // The longest real frame time handed to the runtime: a stall (a dragged window, a debugger)
   // must not arrive as one huge step.
   float maxFrameSeconds = 0.25f;
@@ -32,7 +35,9 @@ struct WindowOptions {
 struct WindowControl {
   Runtime& runtime;
   std::int64_t frame = 0;       // frames run before this one
-  float realDeltaTime = 0.0f;   // the real time this frame will be ticked with
+  // The real time this frame will be ticked with; perFrame may replace it (a replay being
+  // watched ticks the frame times it was recorded with).
+  float realDeltaTime = 0.0f;
   // The help and the read-out are wanted; each is drawn only where it covers no visible UI (see
   // OverlayPlacement.h), so a panel over the screen hides them.
   bool showHelp = false;
@@ -49,8 +54,7 @@ struct WindowControl {
 // Opens the window and runs until it is closed, control.quit is set or maxFrames have run.
 // Each frame: SDL events (keys queued into the runtime's input, devices read; focus changes and
 // going to the background queued as focus lost/gained) -> the sticks laid out for the drawable
-// size -> the axes
-// "Yaw", "Trolley", "Pulley" written -> perFrame(control) (it may overwrite axes, e.g. a replayed
+// size -> the stick axes written -> perFrame(control) (it may overwrite axes, e.g. a replayed
 // input timeline) -> runtime.Tick(real frame time) -> the scene from Camera::Foremost() and the
 // overlay drawn -> swap. Screen follows the drawable size.
 // Returns 0 after a normal run, 1 when no window or GL 3.3 context could be made (logged; with no

@@ -134,7 +134,7 @@ void EventSystem::PointerDown(int pointerId, const Vec2& screen) {
   e.dragging = false;
   e.eligibleForClick = true;
   e.clickCount = 0;
-  Object* hit = Raycast(screen);
+  Object* hit = Scoped(Raycast(screen), pointerId);
   UpdateEnter(p, hit);
   e.rawPointerPress = Ref<Object>(hit);
   Object* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
@@ -178,7 +178,18 @@ void EventSystem::PointerUp(int pointerId, const Vec2& screen) {
   if (!p || !p->pressed) return;  // a release without a press (it began off the window)
   p->data.delta = screen - p->data.position;
   p->data.position = screen;
-  Release(*p, Raycast(screen), true);
+  Release(*p, Scoped(Raycast(screen), pointerId), true);
+}
+
+void EventSystem::SetPointerScope(Object* root) {
+  scope_ = Ref<Object>(root);
+}
+
+Object* EventSystem::Scoped(Object* hit, int pointerId) const {
+  const Object* root = scope_.get();
+  // A scope whose root has gone (its scene was left) limits nothing.
+  if (!root || !hit || pointerId == kClickPointerId) return hit;
+  return hit->transform().IsChildOf(root->transform()) ? hit : nullptr;
 }
 
 void EventSystem::Release(Pointer& p, Object* hit, bool allowClick) {
@@ -187,6 +198,7 @@ void EventSystem::Release(Pointer& p, Object* hit, bool allowClick) {
   Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
   if (allowClick && press && e.eligibleForClick && HandlerOf<IPointerClickHandler>(hit) == press) {
     e.clickCount = 1;
+    if (clickListener_) clickListener_(*press);
     Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   }
   if (e.dragging) Execute<IEndDragHandler>(e.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
@@ -206,7 +218,7 @@ void EventSystem::Scroll(const Vec2& screen, const Vec2& steps) {
   e.delta = screen - e.position;
   e.position = screen;
   e.scrollDelta = steps;
-  ExecuteHierarchy<IScrollHandler>(Raycast(screen), [&](IScrollHandler& h) { h.OnScroll(e); });
+  ExecuteHierarchy<IScrollHandler>(Scoped(Raycast(screen), kMousePointerId), [&](IScrollHandler& h) { h.OnScroll(e); });
   e.scrollDelta = Vec2(0.0f);
 }
 

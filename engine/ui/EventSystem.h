@@ -14,6 +14,7 @@
 // cancelled: the button gets its up, and no click.
 
 #include <string_view>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -49,6 +50,14 @@ class EventSystem {
   // with a rectangle on a canvas or the point hits nothing.
   bool Click(std::string_view objectName);
 
+  // Hears every click that lands (a finger's, the mouse's or Click's), on the object whose
+  // handlers take it, before they run. A replay recorder writes them down.
+  void SetClickListener(std::function<void(Object&)> listener) { clickListener_ = std::move(listener); }
+  // While set, the player's pointers (fingers, the mouse, its wheel) reach only UI under root, as
+  // if nothing else were there; Click by name is not limited. A replay being watched keeps the
+  // player's taps off the crane's controls this way. Null, or once root is gone: no limit.
+  void SetPointerScope(Object* root);
+
   // The graphics under a point that catch touches, topmost first.
   std::vector<Graphic*> RaycastAll(const Vec2& screen) const;
   // The object of the topmost one, or none.
@@ -67,9 +76,13 @@ class EventSystem {
   Pointer* Find(int pointerId);
   void UpdateEnter(Pointer& p, Object* hit);
   void Release(Pointer& p, Object* hit, bool allowClick);
+  // The hit as a player's pointer may have it (none outside the pointer scope).
+  Object* Scoped(Object* hit, int pointerId) const;
 
   Runtime& runtime_;
   std::vector<Pointer> pointers_;
+  std::function<void(Object&)> clickListener_;
+  Ref<Object> scope_;
 };
 
 }  // namespace host

@@ -65,7 +65,10 @@ using jibtest::Finger;
 
 class InputDevicesTest : public ::testing::Test {
  protected:
-  InputDevicesTest() { host::Screen::Reset(); }
+  InputDevicesTest() {
+    host::Screen::Reset();
+    devices.SetStickAxes({"Yaw", "Trolley", "Pulley"});
+  }
   ~InputDevicesTest() override { host::Screen::Reset(); }
 
   void Send(const SDL_Event& e) { devices.HandleEvent(e, input); }

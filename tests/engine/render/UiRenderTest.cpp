@@ -421,6 +421,7 @@ TEST_F(UiRenderTest, MouseEventsReachAButtonOverAStickAndTheStickBesideIt) {
   const Vec2 onRightStick = sticks.right().centre + Vec2(0.0f, r / 2.0f);
   std::vector<int> clicksSeen;
   host::WindowOptions options;
+  options.stickAxes = {"Yaw", "Trolley", "Pulley"};
   options.width = kWindowWidth;
   options.height = kWindowHeight;
   options.maxFrames = 6;

@@ -1,0 +1,134 @@
+#include "app/ReplayRecorder.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+std::string Number(double v) { return fmt::format("{:.9g}", v); }
+
+}  // namespace
+
+void ReplayRecorder::Begin(const std::string& level, std::uint64_t seed, const ControlSettings& settings,
+                           double startTime, const host::InputState& input) {
+  recording_ = true;
+  level_ = level;
+  start_ = startTime;
+  lastFrameSeconds_ = -1.0f;
+  axes_.clear();
+  fine_ = false;
+  clicks_.clear();
+  text_ = "# A replay: the level, its seed and the control settings, then the input frame by frame.\n";
+  text_ += "level " + level + "\n";
+  text_ += fmt::format("seed {}\n", seed);
+  for (const auto& [name, value] : SettingsForHeader(settings)) text_ += "setting " + name + " " + Number(value) + "\n";
+  // Keys already down as the level loads (a key still held from the screen before).
+  heldAtStart_.clear();
+  for (std::size_t k = 0; k < static_cast<std::size_t>(host::Key::Count); ++k)
+    if (input.GetKey(static_cast<host::Key>(k))) heldAtStart_.push_back(static_cast<host::Key>(k));
+}
+
+void ReplayRecorder::Click(const std::string& objectName) {
+  if (recording_) clicks_.push_back(objectName);
+}
+
+void ReplayRecorder::Line(double at, const std::string& what) {
+  text_ += fmt::format("{:.9f} {}\n", at, what);
+}
+
+void ReplayRecorder::Capture(const host::InputState& input, double frameStart, float frameSeconds) {
+  if (!recording_) return;
+  const double from = frameStart - start_;
+  if (frameSeconds != lastFrameSeconds_) {
+    lastFrameSeconds_ = frameSeconds;
+    Line(from, "frames " + Number(frameSeconds));
+  }
+  const double at = from + frameSeconds / 2.0;
+  for (host::Key k : heldAtStart_) Line(at, "keydown " + std::string(host::KeyName(k)));
+  heldAtStart_.clear();
+  for (const host::InputState::Event& e : input.queued()) {
+    if (e.focus) Line(at, e.down ? "focus gained" : "focus lost");
+    else Line(at, std::string(e.down ? "keydown " : "keyup ") + std::string(host::KeyName(e.key)));
+  }
+  if (input.deviceFineControl() != fine_) {
+    fine_ = input.deviceFineControl();
+    Line(at, fine_ ? "fine on" : "fine off");
+  }
+  // In name order, so the same play writes the same file.
+  const std::map<std::string, float> now(input.setAxes().begin(), input.setAxes().end());
+  for (const auto& [axis, value] : now) {
+    const auto it = axes_.find(axis);
+    if (it != axes_.end() ? it->second == value : value == 0.0f) continue;
+    axes_[axis] = value;
+    Line(at, "axis " + axis + " " + Number(value));
+  }
+  for (const std::string& name : clicks_) Line(at, "click " + name);
+  clicks_.clear();
+}
+
+void ReplayRecorder::End(double frameStart) {
+  if (!recording_) return;
+  Line(frameStart - start_, "end");
+  recording_ = false;
+}
+
+std::map<std::string, double> SettingsForHeader(const ControlSettings& s) {
+  return {{"softLanding", s.softLanding ? 1.0 : 0.0},
+          {"swayAssist", static_cast<double>(s.swayAssist)},
+          {"reverseHoist", s.reverseHoist ? 1.0 : 0.0},
+          {"fineFactor", static_cast<double>(s.fineFactor)},
+          {"rampSeconds", static_cast<double>(s.rampSeconds)}};
+}
+
+ControlSettings SettingsFromHeader(const std::map<std::string, double>& named, ControlSettings s) {
+  for (const auto& [name, value] : named) {
+    if (name == "softLanding") s.softLanding = value != 0.0;
+    else if (name == "swayAssist") s.swayAssist = static_cast<int>(value);
+    else if (name == "reverseHoist") s.reverseHoist = value != 0.0;
+    else if (name == "fineFactor") s.fineFactor = static_cast<float>(value);
+    else if (name == "rampSeconds") s.rampSeconds = static_cast<float>(value);
+  }
+  return s;
+}
+
+bool PlainLevelName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+std::filesystem::path KeptReplayPath(const std::filesystem::path& dataFolder, const std::string& level) {
+  return dataFolder / "replays" / (level + ".txt");
+}
+
+bool WriteReplayFile(const std::filesystem::path& path, const std::string& text, std::string& why) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    why = "cannot make the folder '" + path.parent_path().string() + "': " + ec.message();
+    return false;
+  }
+  std::filesystem::path temp = path;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      why = "cannot write '" + temp.string() + "'";
+      out.close();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    why = "cannot replace '" + path.string() + "': " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// ReplayRecorder: writes down a level as it is played, in the --input timeline's format
+// (InputTimeline.h), so the replay plays the level again frame for frame: a header with the
+// level, its random seed and the control settings in force, then everything fed to the input in
+// each frame just before it is ticked (key edges, focus changes, device fine control, every axis
+// value that changed, the clicks that landed on the UI) and each change of frame time, and an
+// `end` line when the level ended.
+//
+// Times are seconds since the level's first frame began: a frame's events at its middle (so the
+// printed time rounds into that frame), its frame time at its start.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "game/ControlSettings.h"
+
+class ReplayRecorder {
+ public:
+  // A new replay of level; startTime: the real time its first frame begins at.
+  void Begin(const std::string& level, std::uint64_t seed, const ControlSettings& settings, double startTime,
+             const host::InputState& input);
+  // A click that landed on a named UI object, for the next Capture.
+  void Click(const std::string& objectName);
+  // Once per frame after all input is fed, before the tick.
+  void Capture(const host::InputState& input, double frameStart, float frameSeconds);
+  // The replay is over (its level ended at frameStart): an end line closes it.
+  void End(double frameStart);
+
+  bool recording() const { return recording_; }
+  const std::string& level() const { return level_; }
+  // The replay so far (all of it once ended).
+  const std::string& text() const { return text_; }
+
+ private:
+  void Line(double at, const std::string& what);
+
+  bool recording_ = false;
+  std::string level_;
+  std::string text_;
+  double start_ = 0.0;
+  float lastFrameSeconds_ = -1.0f;
+  std::map<std::string, float> axes_;  // the values last written
+  bool fine_ = false;
+  std::vector<std::string> clicks_;
+  std::vector<host::Key> heldAtStart_;
+};
+
+// The settings a replay header names, and back (unnamed ones keep base's).
+std::map<std::string, double> SettingsForHeader(const ControlSettings& s);
+ControlSettings SettingsFromHeader(const std::map<std::string, double>& named, ControlSettings base);
+
+// A level name fit to name a file by: letters, digits, '_' and '-' only, at most 64 of them.
+bool PlainLevelName(const std::string& name);
+// Where the last replay of a level is kept: <data folder>/replays/<level>.txt.
+std::filesystem::path KeptReplayPath(const std::filesystem::path& dataFolder, const std::string& level);
+// Writes text to path whole or not at all (a temporary file renamed over it); false with why.
+[[nodiscard]] bool WriteReplayFile(const std::filesystem::path& path, const std::string& text, std::string& why);
