@@ -126,6 +126,16 @@ void DeliverQueuedBatches(host::Runtime& runtime, const PlatformEventSender* sen
 
 }  // namespace
 
+std::string TakeReplayLevel(Options& opt, const InputTimeline::Header& header) {
+  const std::string& replayed = header.level;
+  if (replayed.empty() || opt.level == replayed) return {};
+  if (opt.level.empty() && opt.scene.empty()) {
+    opt.level = replayed;
+    return {};
+  }
+  return "--input: the replay is of the level '" + host::log::Excerpt(replayed) + "', not '" + opt.level + "'";
+}
+
 App::App(Setup setup) : setup_(std::move(setup)) {
   const Options& opt = setup_.options;
   // A headless run lays its screens out, projects its markers and takes its picture at one size.
@@ -149,14 +159,14 @@ App::App(Setup setup) : setup_(std::move(setup)) {
   if (!setup_.timeline.empty() || !setup_.timeline.header().level.empty()) {
     timeline_ = &setup_.timeline;
     if (!setup_.timeline.header().settings.empty())
-      ControlSettings::Override(SettingsFromHeader(setup_.timeline.header().settings, ControlSettings::Stored()));
+      runSettings_ = SettingsFromHeader(setup_.timeline.header().settings, ControlSettings::Stored());
   }
   if (setup_.window) firstHelp_ = std::make_unique<FirstLaunchHelp>();
   Replays::Install(this);
 }
 
 App::~App() {
-  CloseReplay(false);
+  CloseReplay();
   trace_.reset();
   Replays::Install(nullptr);
   ControlSettings::Override(std::nullopt);
@@ -167,6 +177,7 @@ App::~App() {
 int App::Start() {
   Options& opt = setup_.options;
   const bool autoplayAll = opt.autoplay == "all";
+  if (const std::string why = TakeReplayLevel(opt, setup_.timeline.header()); !why.empty()) return Fail(why, 2);
   if (!host::InstallContentScenes(runtime_))
     return Fail("no usable build list under '" + host::Resources::Root().string() + "'", 1);
   // --level plays in the play scene; naming another scene with it is a contradiction.
@@ -182,11 +193,12 @@ int App::Start() {
   // expert plays with the assist and the slow-down zone off; its levels start with them off (and
   // its replays say so). The player's stored settings are left alone.
   if (!opt.autoplay.empty()) {
-    ControlSettings pilot = ControlSettings::Stored();
+    ControlSettings pilot = runSettings_.value_or(ControlSettings::Stored());
     pilot.softLanding = false;
     pilot.swayAssist = static_cast<int>(SwayAssist::Mode::Off);
-    ControlSettings::Override(pilot);
+    runSettings_ = pilot;
   }
+  if (runSettings_) ControlSettings::Override(runSettings_);
   // Straight into a level: the stored rank, earnings and platform record, as the menu loads them.
   if (sceneName == kPlayScene) ProgressRecorder::LoadStoredProgress();
   bool known = sceneName.empty();
@@ -214,7 +226,7 @@ int App::Run(FrontEnd& frontEnd) {
   wallStart_ = WallSeconds();
   int code = frontEnd.Run(*this);
   if (!frontEnd.hasWindow()) DeliverQueuedBatches(runtime_, sender_.get());
-  CloseReplay(false);
+  CloseReplay();
   trace_.reset();
   if (run_) {
     PrintRunSummary(*run_, WallSeconds() - wallStart_);
@@ -234,16 +246,20 @@ bool App::BoundReached() {
   const LevelController* lc = level_.get();
   if (levelEndedAt_ < 0.0 && lc && lc->outcome()) levelEndedAt_ = runtime_.time().unscaledTime;
   const double panelSeconds = setup_.options.screenshot.empty() ? 0.0 : kResultPanelSeconds;
-  const bool timelineDone = !timeline_ || timeline_->finished();
+  // A replay goes on to where its recording stopped, as the run it was recorded in did.
+  const bool timelineDone = !timeline_ || !timeline_->PlayingAt(runtime_.time().realtimeSinceStartup);
   return levelEndedAt_ >= 0.0 && runtime_.time().unscaledTime - levelEndedAt_ >= panelSeconds && timelineDone;
 }
 
 void App::Frame(AppFrame& f) {
   const double now = runtime_.time().realtimeSinceStartup;
-  if (recorder_.recording()) {
-    const LevelController* lc = level_.get();
-    if (lc && lc->outcome()) CloseReplay(true);
+  const LevelController* lc = level_.get();
+  if (recorder_.capturing() && lc && lc->outcome()) {
+    recorder_.StopCapturing();
+    KeepReplay();  // the result panel offers it from now on
   }
+  // A watched replay is over once its level's outcome is decided: the result panel is the player's.
+  if (playingBack_ && lc && lc->outcome()) EndPlayback();
   if (BoundReached()) {
     f.quit = true;
     return;
@@ -267,18 +283,23 @@ void App::Frame(AppFrame& f) {
   f.onScreenSticks = sticks != nullptr;
   f.sticksOpacity = sticks ? sticks->Opacity() : 1.0f;
 
-  if (playingBack_ && !watched_.PlayingAt(now - timelineStart_)) {
-    playingBack_ = false;
-    host::log::Info("The replay of {} has played out", GlobalData::currentLevel());
-  }
   if (playingBack_) KeepOutPlayerInput();
   InputTimeline* timeline = playingBack_ ? &watched_ : timeline_;
   if (timeline) {
     const double at = now - (playingBack_ ? timelineStart_ : 0.0);
     if (const std::optional<float> seconds = timeline->FrameSeconds(at)) f.deltaTime = *seconds;
     timeline->Apply(runtime_, at + f.deltaTime);
+    // Decided for the next frame before its input comes in: the player's hands are theirs again
+    // from the first frame the replay has nothing for.
+    if (playingBack_ && !watched_.PlayingAt(at + f.deltaTime)) EndPlayback();
   }
   recorder_.Capture(runtime_.input(), now, f.deltaTime);
+}
+
+void App::EndPlayback() {
+  playingBack_ = false;
+  host::log::Info("The replay of {} has played out ({:.2f} s)", GlobalData::currentLevel(),
+                  runtime_.time().realtimeSinceStartup - timelineStart_);
 }
 
 void App::KeepOutPlayerInput() {
@@ -291,7 +312,7 @@ void App::KeepOutPlayerInput() {
 }
 
 void App::SceneLoaded(host::Scene& scene) {
-  CloseReplay(false);
+  CloseReplay();
   level_ = host::Ref<LevelController>(runtime_.FindObjectOfType<LevelController>());
   sticks_ = host::Ref<OnScreenSticks>(runtime_.FindObjectOfType<OnScreenSticks>());
   levelEndedAt_ = -1.0;
@@ -300,7 +321,7 @@ void App::SceneLoaded(host::Scene& scene) {
   watching_ = false;
   playingBack_ = false;
   if (scene.name() != kPlayScene) {
-    if (wasWatching) ControlSettings::Override(std::nullopt);
+    if (wasWatching) ControlSettings::Override(runSettings_);
     toWatch_.reset();
     return;
   }
@@ -317,7 +338,7 @@ void App::SceneLoaded(host::Scene& scene) {
     host::log::Info("Watching the replay of {}", GlobalData::currentLevel());
     return;
   }
-  if (wasWatching) ControlSettings::Override(std::nullopt);
+  if (wasWatching) ControlSettings::Override(runSettings_);
   // Every level starts from one seed, so what chance decides in it replays alike.
   const std::uint64_t seed =
       timeline_ && timeline_->header().seed ? *timeline_->header().seed : host::Random::kStartSeed;
@@ -325,9 +346,13 @@ void App::SceneLoaded(host::Scene& scene) {
   recorder_.Begin(GlobalData::currentLevel(), seed, ControlSettings::Current(), now, runtime_.input());
 }
 
-void App::CloseReplay(bool ended) {
+void App::CloseReplay() {
   if (!recorder_.recording()) return;
   recorder_.End(runtime_.time().realtimeSinceStartup);
+  KeepReplay();
+}
+
+void App::KeepReplay() {
   const std::string& level = recorder_.level();
   std::string why;
   if (!setup_.options.record.empty() && !WriteReplayFile(setup_.options.record, recorder_.text(), why))
@@ -342,7 +367,7 @@ void App::CloseReplay(bool ended) {
     return;
   }
   kept_[level] = true;
-  host::log::Info("The replay of {} ({}) is kept in {}", level, ended ? "ended" : "left unfinished", kept.string());
+  if (!recorder_.recording()) host::log::Info("The replay of {} is kept in {}", level, kept.string());
 }
 
 bool App::Has(const std::string& level) const {

@@ -33,10 +33,15 @@
 #include "app/ReplayRecorder.h"
 #include "app/Trace.h"
 #include "engine/core/Runtime.h"
+#include "game/ControlSettings.h"
 #include "game/Replays.h"
 
 class LevelController;
 class OnScreenSticks;
+
+// A replay names its level: it is played when the command line asks for no other, and one that
+// does is a contradiction (the error line, naming --input; empty when fine).
+std::string TakeReplayLevel(Options& options, const InputTimeline::Header& header);
 
 class App final : public ReplayShelf {
  public:
@@ -77,8 +82,11 @@ class App final : public ReplayShelf {
 
  private:
   void SceneLoaded(host::Scene& scene);
-  // The level being recorded is over (ended, left or the run stopped): its replay is kept.
-  void CloseReplay(bool ended);
+  // The level being recorded was left or the run stopped: its replay is closed and kept.
+  void CloseReplay();
+  // Writes the replay so far where it is kept (and to --record).
+  void KeepReplay();
+  void EndPlayback();
   bool BoundReached();
   void KeepOutPlayerInput();
 
@@ -108,6 +116,9 @@ class App final : public ReplayShelf {
   bool watching_ = false;
   bool playingBack_ = false;
 
+  // The control settings of the whole run, none: the stored ones (an --input replay's, the
+  // autopilot's).
+  std::optional<ControlSettings> runSettings_;
   ReplayRecorder recorder_;
   double levelEndedAt_ = -1.0;          // unscaled time the level's outcome was first seen
   mutable std::map<std::string, bool> kept_;  // levels known to have a kept replay

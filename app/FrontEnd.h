@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/Options.h"
+
 class App;
 
 // One frame as the front end and the application share it.
@@ -38,7 +40,12 @@ class FrontEnd {
 class HeadlessFrontEnd final : public FrontEnd {
  public:
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  static constexpr std::int64_t kDefaultFrames = 600;
   explicit HeadlessFrontEnd(std::int64_t maxFrames) : maxFrames_(maxFrames) {}
+  // The bound of a run: a play run (playing) by --seconds of frames and --frames when given, the
+  // whole game (wholeGame) by --seconds for each level, anything else by --frames or
+  // kDefaultFrames. A play run may end earlier (App.h).
+  static std::int64_t FramesFor(const Options& options, bool playing, bool wholeGame);
   int Run(App& app) override;
   std::int64_t framesRun() const override { return ran_; }
   bool hasWindow() const override { return false; }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 
 namespace {
@@ -21,8 +23,31 @@ std::string Quoted(const std::string& word) { return "'" + host::log::Excerpt(wo
 
 }  // namespace
 
+namespace {
+
+// The settings a replay's header may set, with the values each can hold.
+struct SettingRange {
+  const char* name;
+  double min, max;
+  bool whole;  // a switch or a mode: whole numbers only
+};
+constexpr SettingRange kSettings[] = {
+    // name           min    max   whole
+    {"softLanding",   0.0,   1.0,  true},
+    {"swayAssist",    0.0,   2.0,  true},
+    {"reverseHoist",  0.0,   1.0,  true},
+    {"fineFactor",    0.01,  1.0,  false},
+    {"rampSeconds",   0.0,   5.0,  false},
+};
+
+}  // namespace
+
 const std::vector<std::string>& InputTimeline::SettingNames() {
-  static const std::vector<std::string> names = {"softLanding", "swayAssist", "reverseHoist", "fineFactor", "rampSeconds"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const SettingRange& r : kSettings) all.emplace_back(r.name);
+    return all;
+  }();
   return names;
 }
 
@@ -48,9 +73,13 @@ bool ParseHeaderLine(const std::vector<std::string>& w, InputTimeline::Header& h
   if (verb == "setting") {
     double v = 0;
     if (w.size() != 3) return why = "expected 'setting NAME VALUE'", false;
-    const std::vector<std::string>& known = InputTimeline::SettingNames();
-    if (std::find(known.begin(), known.end(), w[1]) == known.end()) return why = "unknown setting " + Quoted(w[1]), false;
+    const auto range = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingRange& r) { return w[1] == r.name; });
+    if (range == std::end(kSettings)) return why = "unknown setting " + Quoted(w[1]), false;
     if (!ParseNumber(w[2], v)) return why = "setting value " + Quoted(w[2]) + " is not a number", false;
+    if (v < range->min || v > range->max || (range->whole && v != std::floor(v)))
+      return why = fmt::format("setting {} {} is outside {}..{}{}", w[1], w[2], range->min, range->max,
+                               range->whole ? " (whole numbers)" : ""),
+             false;
     h.settings[w[1]] = v;
     return true;
   }

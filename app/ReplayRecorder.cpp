@@ -13,7 +13,7 @@ std::string Number(double v) { return fmt::format("{:.9g}", v); }
 
 void ReplayRecorder::Begin(const std::string& level, std::uint64_t seed, const ControlSettings& settings,
                            double startTime, const host::InputState& input) {
-  recording_ = true;
+  recording_ = capturing_ = true;
   level_ = level;
   start_ = startTime;
   lastFrameSeconds_ = -1.0f;
@@ -31,7 +31,7 @@ void ReplayRecorder::Begin(const std::string& level, std::uint64_t seed, const C
 }
 
 void ReplayRecorder::Click(const std::string& objectName) {
-  if (recording_) clicks_.push_back(objectName);
+  if (capturing_) clicks_.push_back(objectName);
 }
 
 void ReplayRecorder::Line(double at, const std::string& what) {
@@ -71,7 +71,7 @@ void ReplayRecorder::Capture(const host::InputState& input, double frameStart, f
 void ReplayRecorder::End(double frameStart) {
   if (!recording_) return;
   Line(frameStart - start_, "end");
-  recording_ = false;
+  recording_ = capturing_ = false;
 }
 
 std::map<std::string, double> SettingsForHeader(const ControlSettings& s) {

@@ -3,8 +3,9 @@
 // (InputTimeline.h), so the replay plays the level again frame for frame: a header with the
 // level, its random seed and the control settings in force, then everything fed to the input in
 // each frame just before it is ticked (key edges, focus changes, device fine control, every axis
-// value that changed, the clicks that landed on the UI) and each change of frame time, and an
-// `end` line when the level ended.
+// value that changed, the clicks that landed on the UI) and each change of frame time, up to the
+// frame after the level's outcome was decided (what follows is the result panel's, not the play's),
+// and an `end` line when the level was left or the run stopped.
 //
 // Times are seconds since the level's first frame began: a frame's events at its middle (so the
 // printed time rounds into that frame), its frame time at its start.
@@ -27,10 +28,13 @@ class ReplayRecorder {
   void Click(const std::string& objectName);
   // Once per frame after all input is fed, before the tick.
   void Capture(const host::InputState& input, double frameStart, float frameSeconds);
-  // The replay is over (its level ended at frameStart): an end line closes it.
+  // The level's outcome is decided: nothing more is written down but the end.
+  void StopCapturing() { capturing_ = false; }
+  // The level was left, or the run stopped, at frameStart: an end line closes the replay.
   void End(double frameStart);
 
   bool recording() const { return recording_; }
+  bool capturing() const { return capturing_; }
   const std::string& level() const { return level_; }
   // The replay so far (all of it once ended).
   const std::string& text() const { return text_; }
@@ -39,6 +43,7 @@ class ReplayRecorder {
   void Line(double at, const std::string& what);
 
   bool recording_ = false;
+  bool capturing_ = false;
   std::string level_;
   std::string text_;
   double start_ = 0.0;

@@ -39,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kDefaultHeadlessFrames = 600;
 constexpr const char* kPlayScene = SceneNames::kPlayLevel;
 constexpr const char* kMenuScene = SceneNames::kMainMenu;
 
@@ -102,16 +101,6 @@ int CheckContent(const fs::path& content) {
 
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Frames a headless run ticks at most: a play run is bounded by --seconds of frames (and --frames
-// when given), the whole game by --seconds for each level; it may end early (App.h).
-std::int64_t HeadlessFrames(const Options& opt, bool playing, bool wholeGame) {
-  const std::int64_t secondsFrames = opt.seconds * 60;
-  if (wholeGame) return opt.frames.value_or(secondsFrames * static_cast<std::int64_t>(GlobalData::allLevels().size()));
-  std::int64_t frames = opt.frames.value_or(playing ? secondsFrames : kDefaultHeadlessFrames);
-  if (playing && frames > secondsFrames) frames = secondsFrames;
-  return frames;
 }
 
 }  // namespace
@@ -183,12 +172,7 @@ int main(int argc, char** argv) {
   if (!opt.inputFile.empty()) {
     std::string error;
     if (!InputTimeline::Load(opt.inputFile.string(), setup.timeline, error)) return Fail("--input: " + error, 2);
-    // A replay names its level: played when no other is asked for, a contradiction when one is.
-    if (const std::string& replayed = setup.timeline.header().level; !replayed.empty()) {
-      if (opt.level.empty() && opt.scene.empty()) opt.level = replayed;
-      else if (opt.level != replayed)
-        return Fail("--input: the replay is of the level '" + host::log::Excerpt(replayed) + "', not '" + opt.level + "'", 2);
-    }
+    if (std::string why = TakeReplayLevel(opt, setup.timeline.header()); !why.empty()) return Fail(why, 2);
   }
   std::FILE* traceOut = stdout;
   if (!opt.traceOut.empty()) {
@@ -223,7 +207,7 @@ int main(int argc, char** argv) {
         WindowFrontEnd frontEnd(std::move(w));
         code = app.Run(frontEnd);
       } else {
-        HeadlessFrontEnd frontEnd(HeadlessFrames(opt, app.playing(), autoplayAll));
+        HeadlessFrontEnd frontEnd(HeadlessFrontEnd::FramesFor(opt, app.playing(), autoplayAll));
         code = app.Run(frontEnd);
       }
     }

@@ -1,6 +1,8 @@
 // The command line and the input timeline as the app reads them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/InputTimeline.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
@@ -111,6 +113,15 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
       {"1 axis Yaw 1e999\n", "line 1: axis value '1e999' is not a number"},
       {"1 key W\x1b[2J\n", "line 1: unknown key 'W\\x1b[2J'"},
       {"1 focus away\n", "line 1: expected 'TIME focus lost'"},
+      // A replay's lines.
+      {"level Level1\nlevel Level2\n", "line 2: a second level 'Level2'"},
+      {"setting gravity 2\n", "line 1: unknown setting 'gravity'"},
+      {"setting softLanding on\n", "line 1: setting value 'on' is not a number"},
+      {"setting fineFactor -1\n", "line 1: setting fineFactor -1 is outside 0.01..1"},
+      {"setting swayAssist 1.5\n", "line 1: setting swayAssist 1.5 is outside 0..2 (whole numbers)"},
+      {"seed -4\n", "line 1: seed '-4' is not a whole number"},
+      {"0 frames 2\n", "line 1: expected 'TIME frames SECONDS' with 0..1 seconds"},
+      {"1 fine maybe\n", "line 1: expected 'TIME fine on' or 'TIME fine off'"},
   };
   for (const Case& c : cases) {
     InputTimeline t;
@@ -118,6 +129,21 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
     EXPECT_FALSE(InputTimeline::Parse(c.text, t, error)) << c.text;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+TEST(InputTimeline, AReplaysHeaderFrameTimesAndEndAreRead) {
+  InputTimeline t;
+  std::string error;
+  ASSERT_TRUE(InputTimeline::Parse("# a replay\nlevel Level3\nseed 42\nsetting softLanding 0\nsetting fineFactor 0.5\n"
+                                   "0 frames 0.02\n0.5 frames 0.01\n0.25 fine on\n2.5 end\n", t, error)) << error;
+  EXPECT_EQ(t.header().level, "Level3");
+  EXPECT_EQ(t.header().seed, 42u);
+  EXPECT_EQ(t.header().settings, (std::map<std::string, double>{{"fineFactor", 0.5}, {"softLanding", 0.0}}));
+  EXPECT_EQ(t.FrameSeconds(0.0), 0.02f);
+  EXPECT_EQ(t.FrameSeconds(0.48), 0.02f);
+  EXPECT_EQ(t.FrameSeconds(0.5), 0.01f) << "from its own frame on";
+  EXPECT_TRUE(t.PlayingAt(2.49));
+  EXPECT_FALSE(t.PlayingAt(2.5)) << "the recorded play ended as that frame began";
 }
 
 class TimelineRun : public jibtest::GameTest {};

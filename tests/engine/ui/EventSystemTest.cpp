@@ -227,4 +227,31 @@ TEST_F(EventSystemTest, ClickTapsTheCentreOfANamedElementThroughHitTesting) {
   EXPECT_EQ(blockerClicks->clicks, 1);
 }
 
+TEST_F(EventSystemTest, APointerScopeKeepsTheFingersToItsRootWhileTapsByNameAndTheListenerGoOn) {
+  int grabs = 0, stops = 0;
+  MakeButton("GrabButton", canvas, Vec2(120.0f), &grabs)->rectTransform()->SetAnchoredPosition(Vec2(200.0f, -100.0f));
+  host::RectTransform* bar = MakeRect("Bar", canvas, Vec2(300.0f, 60.0f));
+  bar->SetAnchoredPosition(Vec2(0.0f, 300.0f));
+  MakeButton("StopButton", bar, Vec2(100.0f, 40.0f), &stops);
+  std::vector<std::string> heard;
+  events().SetClickListener([&](host::Object& o) { heard.push_back(o.name); });
+  Tick();
+  const Vec2 grabAt = centre + Vec2(200.0f, -100.0f);
+  const Vec2 stopAt = centre + Vec2(0.0f, 300.0f);
+
+  events().SetPointerScope(&bar->gameObject());
+  Tap(grabAt);
+  Tap(stopAt);
+  EXPECT_EQ(grabs, 0) << "a finger outside the scope reaches nothing";
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(events().Click("GrabButton")) << "a tap by name is not limited";
+  EXPECT_EQ(grabs, 1);
+
+  // A scope whose root has gone limits nothing.
+  rt().DestroyImmediate(&bar->gameObject());
+  Tap(grabAt);
+  EXPECT_EQ(grabs, 2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"StopButton", "GrabButton", "GrabButton"}));
+}
+
 }  // namespace
