@@ -147,7 +147,7 @@ App::App(Setup setup) : setup_(std::move(setup)) {
   menuServices_ = std::make_unique<MenuServices>(runtime_, setup_.userData, setup_.adRecords);
   sceneHook_ = runtime_.AddSceneLoaded([this](host::Scene& scene) { SceneLoaded(scene); });
   host::EventSystem::Current().SetClickListener([this](host::Object& clicked) {
-    if (!recorder_.recording()) return;
+    if (!recorder_.capturing()) return;
     // Replayed by name: only a name that finds this very object replays the same click.
     if (runtime_.Find(clicked.name) == &clicked) {
       recorder_.Click(clicked.name);
@@ -236,6 +236,12 @@ int App::Run(FrontEnd& frontEnd) {
   }
   if (code == 0 && !opt.screenshot.empty() && !host::RenderScreenshot(runtime_, opt.screenshot, opt.width, opt.height))
     code = 1;
+  // Asked for a replay and given none: the run did not do what it was asked.
+  if (!opt.record.empty() && !recordWritten_) {
+    if (!recorder_.level().empty()) host::log::Error("--record: no replay was written to '{}'", opt.record.string());
+    else host::log::Error("--record: no level was played; nothing was written to '{}'", opt.record.string());
+    if (code == 0) code = 1;
+  }
   return code;
 }
 
@@ -355,8 +361,10 @@ void App::CloseReplay() {
 void App::KeepReplay() {
   const std::string& level = recorder_.level();
   std::string why;
-  if (!setup_.options.record.empty() && !WriteReplayFile(setup_.options.record, recorder_.text(), why))
-    host::log::Error("--record: the replay of {} was not written: {}", level, why);
+  if (!setup_.options.record.empty()) {
+    recordWritten_ = WriteReplayFile(setup_.options.record, recorder_.text(), why);
+    if (!recordWritten_) host::log::Error("--record: the replay of {} was not written: {}", level, why);
+  }
   if (!PlainLevelName(level)) {
     host::log::Warning("The level name {} cannot name a file; its replay is not kept", host::log::Excerpt(level));
     return;

@@ -6,11 +6,13 @@
 // kept beside the preferences store and can be watched from the result panel).
 //
 // A front end (FrontEnd.h) calls Frame once before every tick. Frame, in this order:
-//   1. a level that has ended closes its replay; a bounded run that is done asks to quit;
+//   1. a level whose outcome is decided stops its replay there and keeps it (the result panel
+//      offers it); a watched replay stops keeping the player out; a bounded run that is done quits;
 //   2. the web view's events; the menu's services; the autopilot or the autoplay run;
 //   3. the first-launch help (window), and what the scene wants of the on-screen sticks;
-//   4. a replay being watched keeps the player's input out; the timeline (an --input file or the
-//      replay) feeds its events due by the end of this frame and may set the frame's time;
+//   4. a replay being watched keeps the player's input out (their taps reach only its bar); the
+//      timeline (an --input file or the replay) feeds its events due by the end of this frame and
+//      may set the frame's time;
 //   5. the replay of the level being played writes down everything fed for this frame.
 // Scene loads reach the app through the runtime's scene-loaded hook: the play scene's level
 // and sticks are looked up once there, and a level's replay begins (or the one to watch starts).
@@ -123,4 +125,5 @@ class App final : public ReplayShelf {
   double levelEndedAt_ = -1.0;          // unscaled time the level's outcome was first seen
   mutable std::map<std::string, bool> kept_;  // levels known to have a kept replay
   bool warnedClickName_ = false;
+  bool recordWritten_ = false;  // the last write to --record's file succeeded
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -56,13 +57,17 @@ void ReplayRecorder::Capture(const host::InputState& input, double frameStart, f
     fine_ = input.deviceFineControl();
     Line(at, fine_ ? "fine on" : "fine off");
   }
-  // In name order, so the same play writes the same file.
-  const std::map<std::string, float> now(input.setAxes().begin(), input.setAxes().end());
-  for (const auto& [axis, value] : now) {
+  changed_.clear();
+  for (const auto& [axis, value] : input.setAxes()) {
     const auto it = axes_.find(axis);
-    if (it != axes_.end() ? it->second == value : value == 0.0f) continue;
-    axes_[axis] = value;
-    Line(at, "axis " + axis + " " + Number(value));
+    if (it != axes_.end() ? it->second != value : value != 0.0f) changed_.push_back(&axis);
+  }
+  // In name order, so the same play writes the same file.
+  std::sort(changed_.begin(), changed_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* axis : changed_) {
+    const float value = input.setAxes().at(*axis);
+    axes_[*axis] = value;
+    Line(at, "axis " + *axis + " " + Number(value));
   }
   for (const std::string& name : clicks_) Line(at, "click " + name);
   clicks_.clear();

@@ -49,6 +49,7 @@ class ReplayRecorder {
   double start_ = 0.0;
   float lastFrameSeconds_ = -1.0f;
   std::map<std::string, float> axes_;  // the values last written
+  std::vector<const std::string*> changed_;  // this frame's changed axes (kept to spare allocations)
   bool fine_ = false;
   std::vector<std::string> clicks_;
   std::vector<host::Key> heldAtStart_;

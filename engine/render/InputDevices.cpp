@@ -399,20 +399,20 @@ void InputDevices::HandlePointer(const SDL_Event& e) {
 }
 
 void InputDevices::ApplyAxes(InputState& input) {
-  float yaw = 0.0f, trolley = 0.0f, pulley = 0.0f;
+  float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;
   bool trigger = false;
   for (const auto& [id, pad] : pads_) {
-    yaw = Larger(yaw, pad.leftX);
-    trolley = Larger(trolley, pad.leftY);
-    pulley = Larger(pulley, pad.rightY);
+    leftX = Larger(leftX, pad.leftX);
+    leftY = Larger(leftY, pad.leftY);
+    rightY = Larger(rightY, pad.rightY);
     trigger = trigger || pad.trigger;
   }
-  yaw = Larger(yaw, sticks_.yaw());
-  trolley = Larger(trolley, sticks_.trolley());
-  pulley = Larger(pulley, sticks_.pulley());
+  leftX = Larger(leftX, sticks_.leftX());
+  leftY = Larger(leftY, sticks_.leftY());
+  rightY = Larger(rightY, sticks_.rightY());
   input.SetFineControl(trigger);
   const float scale = input.fineControl() ? input.axisControl().fineFactor : 1.0f;
-  for (const auto& [axis, value] : {std::pair{&stickAxes_.leftX, yaw}, {&stickAxes_.leftY, trolley}, {&stickAxes_.rightY, pulley}})
+  for (const auto& [axis, value] : {std::pair{&stickAxes_.leftX, leftX}, {&stickAxes_.leftY, leftY}, {&stickAxes_.rightY, rightY}})
     if (!axis->empty()) input.SetAxis(*axis, value * scale);
   ApplyViewAxes(input);
 }

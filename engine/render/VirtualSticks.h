@@ -1,7 +1,7 @@
 #pragma once
 // VirtualSticks: the two on-screen sticks for mouse and touch, in the lower corners of the screen.
-// The left stick drives "Yaw" with its x and "Trolley" with its y, the right stick "Pulley" with
-// its y. A pointer that goes down on (or near) a stick holds it until it goes up; the knob follows
+// The left stick reads across and up, the right stick up (the game names the axes they drive). A
+// pointer that goes down on (or near) a stick holds it until it goes up; the knob follows
 // the pointer up to the stick's radius, and the offset over the radius is the axis value, -1..1.
 // Letting go springs it back to 0. Positions are pixels from the left and from the bottom.
 //
@@ -42,9 +42,9 @@ class VirtualSticks {
     return pointer != kNoPointer && (left_.pointer == pointer || right_.pointer == pointer);
   }
 
-  float yaw() const { return left_.value.x; }
-  float trolley() const { return left_.value.y; }
-  float pulley() const { return right_.value.y; }
+  float leftX() const { return left_.value.x; }
+  float leftY() const { return left_.value.y; }
+  float rightY() const { return right_.value.y; }
   const Stick& left() const { return left_; }
   const Stick& right() const { return right_; }
 

@@ -207,6 +207,20 @@ TEST_F(AppRun, TheLastReplayOfEachLevelIsKeptBesideTheStore) {
   for (const Case& c : cases) EXPECT_EQ(PlainLevelName(c.name), c.plain) << c.name;
 }
 
+TEST_F(AppRun, ARunAskedForARecordItCannotGiveFails) {
+  Options level;
+  level.level = "Level1";
+  level.seconds = 1;
+  level.record = folder_.folder();  // a folder: no file can be written there
+  EXPECT_EQ(Run("folder", level).code, 1);
+  Options menu;
+  menu.scene = "MainMenu";
+  menu.frames = 30;
+  menu.record = folder_.folder() / "menu.txt";
+  EXPECT_EQ(Run("menu", menu).code, 1) << "no level was played";
+  EXPECT_FALSE(fs::exists(menu.record));
+}
+
 TEST_F(AppRun, AWatchedReplayPlaysTheLevelAgainWithThePlayersInputKeptOutAndStoresNothing) {
   Options played;
   played.level = "Level1";

@@ -162,6 +162,20 @@ TEST_F(InputDevicesTest, GamepadSticksAndTheLargestInputWins) {
   EXPECT_EQ(Pulley(), 0);
 }
 
+TEST_F(InputDevicesTest, TheSticksDriveTheAxesTheGameNamesAndNoOthers) {
+  devices.SetStickAxes({"Slew", "", "Hoist"});  // the left stick's y drives nothing
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 32767));
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_LEFTY, -32768));
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_RIGHTY, -32768));
+  Axes();
+  EXPECT_EQ(input.GetAxis("Slew"), 1.0f);
+  EXPECT_EQ(input.GetAxis("Hoist"), 1.0f);
+  EXPECT_EQ(Yaw(), 0.0f);
+  EXPECT_EQ(Trolley(), 0.0f);
+  EXPECT_EQ(Pulley(), 0.0f);
+  EXPECT_EQ(input.setAxes().count(""), 0u) << "an unnamed axis is never written";
+}
+
 TEST_F(InputDevicesTest, OnScreenSticksFollowMouseAndFingers) {
   const host::VirtualSticks::Stick left = devices.sticks().left();
   const host::VirtualSticks::Stick right = devices.sticks().right();
