@@ -310,10 +310,15 @@ void App::EndPlayback() {
 
 void App::KeepOutPlayerInput() {
   host::InputState& in = runtime_.input();
+  // The keys that pause a game leave a replay instead, as its Stop button does.
+  for (const host::InputState::Event& e : in.queued())
+    if (!e.focus && e.down && (e.key == host::Key::Escape || e.key == host::Key::GamepadStart))
+      if (LevelController* lc = level_.get(); lc && !leaving_) {
+        leaving_ = true;
+        lc->LeaveForMenu();
+      }
   in.DiscardQueued();
-  std::vector<std::string> set;
-  for (const auto& [axis, value] : in.setAxes()) set.push_back(axis);
-  for (const std::string& axis : set) in.SetAxis(axis, 0.0f);
+  in.ZeroSetAxes();
   in.SetFineControl(false);
 }
 
@@ -325,6 +330,7 @@ void App::SceneLoaded(host::Scene& scene) {
 
   const bool wasWatching = watching_;
   watching_ = false;
+  leaving_ = false;
   playingBack_ = false;
   if (scene.name() != kPlayScene) {
     if (wasWatching) ControlSettings::Override(runSettings_);

@@ -10,7 +10,8 @@
 //      offers it); a watched replay stops keeping the player out; a bounded run that is done quits;
 //   2. the web view's events; the menu's services; the autopilot or the autoplay run;
 //   3. the first-launch help (window), and what the scene wants of the on-screen sticks;
-//   4. a replay being watched keeps the player's input out (their taps reach only its bar); the
+//   4. a replay being watched keeps the player's input out (their taps reach only its bar, and
+//      Escape or a pad's Start leaves it for the menu); the
 //      timeline (an --input file or the replay) feeds its events due by the end of this frame and
 //      may set the frame's time;
 //   5. the replay of the level being played writes down everything fed for this frame.
@@ -117,6 +118,7 @@ class App final : public ReplayShelf {
   std::optional<InputTimeline> toWatch_;  // armed by Watch for the next play scene load
   bool watching_ = false;
   bool playingBack_ = false;
+  bool leaving_ = false;  // the player asked to leave the replay being watched
 
   // The control settings of the whole run, none: the stored ones (an --input replay's, the
   // autopilot's).

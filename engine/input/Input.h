@@ -108,6 +108,10 @@ class InputState {
   const std::vector<Event>& queued() const { return queued_; }
   const std::unordered_map<std::string, float>& setAxes() const { return axes_; }
   void DiscardQueued() { queued_.clear(); }
+  // Every axis value set reads 0 again (what keys add is theirs).
+  void ZeroSetAxes() {
+    for (auto& [axis, value] : axes_) value = 0.0f;
+  }
 
   // Reading side.
   float GetAxis(std::string_view axis) const;

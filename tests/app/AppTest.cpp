@@ -34,13 +34,16 @@ struct RunResult {
   int code = -1;
   std::string report;  // the last line the run printed
   std::string trace;   // the hook's trace
+  std::string scene;   // the scene the run ended in
+  std::unique_ptr<FrontEnd> frontEnd;  // the front end it ran on, kept to be looked at
 };
 
 // The headless runner with a player at the keys while a replay plays: every frame they press a
 // hoist key and push the slew stick, as a restless viewer would.
 class RestlessViewer final : public FrontEnd {
  public:
-  explicit RestlessViewer(std::int64_t maxFrames) : maxFrames_(maxFrames) {}
+  // escapeAfter: frames of the replay after which Escape is pressed once (0: never).
+  explicit RestlessViewer(std::int64_t maxFrames, int escapeAfter = 0) : maxFrames_(maxFrames), escapeAfter_(escapeAfter) {}
   int Run(App& app) override {
     AppFrame f;
     for (ran_ = 0; ran_ < maxFrames_; ++ran_) {
@@ -49,6 +52,7 @@ class RestlessViewer final : public FrontEnd {
         in.QueueKeyDown(ran_ % 2 ? host::Key::E : host::Key::Q);
         in.SetAxis("Yaw", 1.0f);
         sawBar = sawBar || app.runtime().Find("ReplayBar") != nullptr;
+        if (++watchedFrames == escapeAfter_) in.QueueKeyDown(host::Key::Escape);
       }
       f.frame = ran_;
       f.deltaTime = HeadlessFrontEnd::kFrameSeconds;
@@ -61,9 +65,11 @@ class RestlessViewer final : public FrontEnd {
   std::int64_t framesRun() const override { return ran_; }
   bool hasWindow() const override { return false; }
   bool sawBar = false;
+  int watchedFrames = 0;
 
  private:
   std::int64_t maxFrames_;
+  int escapeAfter_;
   std::int64_t ran_ = 0;
 };
 
@@ -104,10 +110,11 @@ class AppRun : public ::testing::Test {
       App app(std::move(setup));
       r.code = app.Start();
       if (r.code == 0) {
-        std::unique_ptr<FrontEnd> fe =
+        r.frontEnd =
             frontEnd ? frontEnd(app) : std::make_unique<HeadlessFrontEnd>(HeadlessFrontEnd::FramesFor(opt, app.playing(), false));
-        r.code = app.Run(*fe);
+        r.code = app.Run(*r.frontEnd);
       }
+      r.scene = app.runtime().activeScene().name();
     }
     std::istringstream out(::testing::internal::GetCapturedStdout());
     for (std::string line; std::getline(out, line);) r.report = line;
@@ -228,14 +235,12 @@ TEST_F(AppRun, AWatchedReplayPlaysTheLevelAgainWithThePlayersInputKeptOutAndStor
   ASSERT_EQ(original.code, 0);
 
   // The same play, then "Watch replay" on the result panel; a late line keeps the run going.
-  RestlessViewer* viewer = nullptr;
   const RunResult watched =
       Run("watcher", played, Keyboard() + "80 click WatchReplayButton\n81 focus gained\n", [&](App&) {
-        auto fe = std::make_unique<RestlessViewer>(HeadlessFrontEnd::FramesFor(played, true, false));
-        viewer = fe.get();
-        return fe;
+        return std::make_unique<RestlessViewer>(HeadlessFrontEnd::FramesFor(played, true, false));
       });
   ASSERT_EQ(watched.code, 0);
+  const auto* viewer = dynamic_cast<const RestlessViewer*>(watched.frontEnd.get());
   ASSERT_TRUE(viewer);
   EXPECT_TRUE(viewer->sawBar) << "the bar with the way out is shown while the replay plays ";
   EXPECT_NE(watched.report.find(R"("result":"won","reason":"delivered","levelValue":42,"damageDone":0)"), std::string::npos)
@@ -259,6 +264,20 @@ TEST_F(AppRun, AWatchedReplayPlaysTheLevelAgainWithThePlayersInputKeptOutAndStor
   host::InstallPrefs(std::make_unique<host::PrefsStore>(Store("watcher")));
   EXPECT_EQ(host::Prefs().GetInt(ProgressKeys::TotalEarnings(), -1), 42);
   host::InstallPrefs(nullptr);
+}
+
+TEST_F(AppRun, EscapeLeavesAWatchedReplayForTheMainMenu) {
+  Options played;
+  played.level = "Level1";
+  played.seconds = 95;
+  const RunResult run = Run("watcher", played, Keyboard() + "80 click WatchReplayButton\n81 focus gained\n", [&](App&) {
+    return std::make_unique<RestlessViewer>(HeadlessFrontEnd::FramesFor(played, true, false), 120);
+  });
+  const auto* viewer = dynamic_cast<const RestlessViewer*>(run.frontEnd.get());
+  ASSERT_TRUE(viewer);
+  EXPECT_GE(viewer->watchedFrames, 120);
+  EXPECT_LT(viewer->watchedFrames, 200) << "the replay stopped playing once Escape was pressed";
+  EXPECT_EQ(run.scene, "MainMenu");
 }
 
 TEST_F(AppRun, TheWindowAndTheHeadlessRunnerPlayALevelAlikeFrameForFrame) {
