@@ -28,7 +28,6 @@
 #include "game/FeedbackContentRules.h"
 #include "game/GameContentRules.h"
 #include "game/GameState.h"
-#include "game/GlobalData.h"
 #include "game/PlayerData.h"
 #include "game/SceneNames.h"
 #include "game/ZoneContentRules.h"
@@ -39,7 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPlayScene = SceneNames::kPlayLevel;
 constexpr const char* kMenuScene = SceneNames::kMainMenu;
 
 int Fail(const std::string& line, int code) {
