@@ -249,6 +249,8 @@ bool App::BoundReached() {
   // A headless play run ends early once the level's outcome is decided and the timeline is played
   // out (with --screenshot, once the result panel has had time to fill in).
   if (setup_.window || !playing_) return false;
+  // A replay ends where the play it records stopped, whether or not its level was decided.
+  if (timeline_ && timeline_->endTime() && !timeline_->PlayingAt(runtime_.time().realtimeSinceStartup)) return true;
   const LevelController* lc = level_.get();
   if (levelEndedAt_ < 0.0 && lc && lc->outcome()) levelEndedAt_ = runtime_.time().unscaledTime;
   const double panelSeconds = setup_.options.screenshot.empty() ? 0.0 : kResultPanelSeconds;

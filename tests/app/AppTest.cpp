@@ -192,8 +192,13 @@ TEST_F(AppRun, TheLastReplayOfEachLevelIsKeptBesideTheStore) {
   level2.level = "Level2";
   Run("player", level1, "0.5 keydown E\n1.0 keyup E\n");
   Run("player", level2, "0.5 keydown A\n1.0 keyup A\n");
-  Run("player", level1, "0.5 keydown Q\n1.0 keyup Q\n");
+  const RunResult last = Run("player", level1, "0.5 keydown Q\n1.0 keyup Q\n");
   const std::string one = PrefsFixture::ReadBytes(Kept("player", "Level1"));
+  // A play left unfinished replays to where it stopped, not on to the default bound.
+  const RunResult again = Run("viewer", Options{}, one);
+  EXPECT_NE(last.report.find(R"("result":"unfinished")"), std::string::npos) << last.report;
+  EXPECT_EQ(again.report, last.report);
+  EXPECT_TRUE(again.trace == last.trace) << "the replay's trace differs";
   const std::string two = PrefsFixture::ReadBytes(Kept("player", "Level2"));
   EXPECT_NE(one.find("\nlevel Level1\n"), std::string::npos);
   EXPECT_NE(one.find(" keydown Q\n"), std::string::npos) << "the last play of the level";
