@@ -147,6 +147,10 @@ bool InputTimeline::Parse(const std::string& text, InputTimeline& out, std::stri
     } else if (verb == "fine") {
       if (w.size() != 3 || (e.name != "on" && e.name != "off")) return fail("expected 'TIME fine on' or 'TIME fine off'");
       e.kind = Event::Kind::Fine;
+    } else if (verb == "device") {
+      if (w.size() != 3 || (e.name != "gamepad" && e.name != "keyboard"))
+        return fail("expected 'TIME device gamepad' or 'TIME device keyboard'");
+      e.kind = Event::Kind::Device;
     } else if (verb == "frames") {
       double seconds = 0;
       // A frame over a second long is no frame a window or the headless runner ticks.
@@ -205,6 +209,9 @@ void InputTimeline::Apply(host::Runtime& rt, double frameEnd) {
       case Event::Kind::KeyUp: input.QueueKeyUp(e.key); break;
       case Event::Kind::Focus: input.QueueFocus(e.name == "gained"); break;
       case Event::Kind::Fine: fine_ = e.name == "on"; break;
+      case Event::Kind::Device:
+        input.QueueDeviceUsed(e.name == "gamepad" ? host::InputDevice::Gamepad : host::InputDevice::Keyboard);
+        break;
       case Event::Kind::Click:
         if (!click_ || !click_(e.name))
           host::log::Warning("Input timeline line {}: nothing to click named {}", e.line, Quoted(e.name));

@@ -11,6 +11,7 @@
 //   4.0 click GrabButton  a press and release at the centre of that UI element
 //   5.0 focus lost        the window loses focus (and "focus gained" when it comes back)
 //   6.0 fine on           a device's fine-control button (a gamepad trigger) held, until "fine off"
+//   6.5 device gamepad    the player used a pad's stick (or "keyboard": the mouse, a finger)
 //   0 frames 0.016666668  frames from this time on are ticked with this many seconds
 //   9.5 end               the recorded play ended at the start of the frame holding 9.5 s
 //
@@ -33,10 +34,12 @@
 class InputTimeline {
  public:
   struct Event {
-    enum class Kind { Axis, Key, KeyDown, KeyUp, Click, Focus, Fine };
+    enum class Kind { Axis, Key, KeyDown, KeyUp, Click, Focus, Fine, Device };
     double time = 0;
     Kind kind = Kind::Axis;
-    std::string name;  // axis, key or object name; "lost" or "gained" for focus, "on"/"off" for fine
+    // Axis, key or object name; "lost" or "gained" for focus, "on"/"off" for fine, "gamepad" or
+    // "keyboard" for a device.
+    std::string name;
     float value = 0;
     host::Key key = host::Key::Count;
     int line = 0;

@@ -50,7 +50,8 @@ void ReplayRecorder::Capture(const host::InputState& input, double frameStart, f
   for (host::Key k : heldAtStart_) Line(at, "keydown " + std::string(host::KeyName(k)));
   heldAtStart_.clear();
   for (const host::InputState::Event& e : input.queued()) {
-    if (e.focus) Line(at, e.down ? "focus gained" : "focus lost");
+    if (e.device) Line(at, *e.device == host::InputDevice::Gamepad ? "device gamepad" : "device keyboard");
+    else if (e.focus) Line(at, e.down ? "focus gained" : "focus lost");
     else Line(at, std::string(e.down ? "keydown " : "keyup ") + std::string(host::KeyName(e.key)));
   }
   if (input.deviceFineControl() != fine_) {

@@ -2,7 +2,8 @@
 // ReplayRecorder: writes down a level as it is played, in the --input timeline's format
 // (InputTimeline.h), so the replay plays the level again frame for frame: a header with the
 // level, its random seed and the control settings in force, then everything fed to the input in
-// each frame just before it is ticked (key edges, focus changes, device fine control, every axis
+// each frame just before it is ticked (key edges, focus changes, the kind of device used, device
+// fine control, every axis
 // value that changed, the clicks that landed on the UI) and each change of frame time, up to the
 // frame after the level's outcome was decided (what follows is the result panel's, not the play's),
 // and an `end` line when the level was left or the run stopped.

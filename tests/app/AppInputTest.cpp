@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/InputTimeline.h"
+#include "app/ReplayRecorder.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "tests/support/PrefsFixture.h"
@@ -122,6 +123,7 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
       {"seed -4\n", "line 1: seed '-4' is not a whole number"},
       {"0 frames 2\n", "line 1: expected 'TIME frames SECONDS' with 0..1 seconds"},
       {"1 fine maybe\n", "line 1: expected 'TIME fine on' or 'TIME fine off'"},
+      {"1 device joystick\n", "line 1: expected 'TIME device gamepad' or 'TIME device keyboard'"},
   };
   for (const Case& c : cases) {
     InputTimeline t;
@@ -175,6 +177,61 @@ TEST_F(TimelineRun, AxesHoldAndKeysPressForOneFrame) {
   EXPECT_EQ(focusLostFrames, std::vector<int>{4}) << "the focus goes once, in the frame it went";
   EXPECT_TRUE(rt().input().hasFocus()) << "and came back";
   EXPECT_TRUE(t.finished());
+}
+
+TEST_F(TimelineRun, WhatTheRecorderWritesDownTheTimelinePlaysBackFrameByFrame) {
+  host::InputState& in = rt().input();
+  ReplayRecorder recorder;
+  ControlSettings settings;
+  settings.softLanding = false;
+  recorder.Begin("Level1", 7, settings, 0.0, in);
+  const float dt = 0.02f;
+  // Frame 0: a key, then a pad's stick (the last device used), an axis, the pad's fine control,
+  // the focus going, a click.
+  in.QueueKeyDown(host::Key::E);
+  in.QueueDeviceUsed(host::InputDevice::Gamepad);
+  in.SetAxis("Yaw", 0.5f);
+  in.SetFineControl(true);
+  in.QueueFocus(false);
+  recorder.Click("GrabButton");
+  recorder.Capture(in, 0.0, dt);
+  Tick(1, dt);
+  // Frame 1: the key let go, the axis unchanged, a longer frame.
+  in.QueueKeyUp(host::Key::E);
+  in.SetAxis("Yaw", 0.5f);
+  recorder.Capture(in, dt, 2 * dt);
+  Tick(1, 2 * dt);
+  recorder.End(3 * dt);
+  ASSERT_FALSE(recorder.recording());
+
+  InputTimeline t;
+  std::string error;
+  ASSERT_TRUE(InputTimeline::Parse(recorder.text(), t, error)) << error << "\n" << recorder.text();
+  EXPECT_EQ(t.header().level, "Level1");
+  EXPECT_EQ(t.header().seed, 7u);
+  EXPECT_EQ(t.header().settings.at("softLanding"), 0.0);
+  std::vector<std::string> clicked;
+  t.SetClickHandler([&](const std::string& n) {
+    clicked.push_back(n);
+    return true;
+  });
+  in.Clear();
+  in.SetFineControl(false);
+  ASSERT_EQ(t.FrameSeconds(0.0), dt);
+  t.Apply(rt(), dt);
+  EXPECT_EQ(in.GetAxis("Yaw"), 0.5f);
+  EXPECT_TRUE(in.deviceFineControl());
+  EXPECT_EQ(clicked, std::vector<std::string>{"GrabButton"});
+  Tick(1, dt);
+  EXPECT_TRUE(in.usingGamepad()) << "in the order they came";
+  EXPECT_TRUE(in.GetKeyDown(host::Key::E));
+  EXPECT_TRUE(in.focusLost());
+  ASSERT_EQ(t.FrameSeconds(dt), 2 * dt);
+  t.Apply(rt(), 3 * dt);
+  Tick(1, 2 * dt);
+  EXPECT_TRUE(in.GetKeyUp(host::Key::E));
+  EXPECT_TRUE(t.PlayingAt(2 * dt));
+  EXPECT_FALSE(t.PlayingAt(3 * dt)) << "the replay ends where the recording did";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/scene/Camera.h"
 #include "game/CameraController.h"
+#include "game/CraneController.h"
 #include "game/GlobalData.h"
 #include "game/Grabber.h"
 #include "game/LevelButton.h"
@@ -30,7 +31,10 @@ using host::NavigationGroup;
 
 class GamepadPlayTest : public jibtest::PlaySceneTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(pads.ok()) << SDL_GetError(); }
+  void SetUp() override {
+    ASSERT_TRUE(pads.ok()) << SDL_GetError();
+    devices.SetStickAxes(CraneController::DeviceAxes());  // as the app hands them to the window
+  }
   // Plugs a standard pad in and lets the devices open it.
   SDL_Joystick* PlugIn() {
     SDL_Joystick* pad = pads.Hold(pads.Attach("Player Pad", 1));
