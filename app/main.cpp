@@ -45,6 +45,7 @@
 #include "game/LevelOutcome.h"
 #include "game/PauseMenu.h"
 #include "game/PlayerData.h"
+#include "game/PlayerSettings.h"
 #include "game/ProgressRecorder.h"
 #include "game/SceneNames.h"
 #include "game/ZoneContentRules.h"
@@ -300,6 +301,7 @@ int main(int argc, char** argv) {
 
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
+  if (opt.resetSettings) host::log::Info("--reset-settings: {} stored setting(s) removed", PlayerSettings::Reset());
   if (playerAtWindow) ShowPlayerNotice(StoreNotice(host::Prefs()));
   Tavrel::Lumbrix::GenerateUUID::Init();
   // Pages open in a real browser view over the game window.
@@ -307,6 +309,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     host::Runtime runtime;
+    PlayerSettings::Apply(runtime);
     // A headless run lays its screens out, projects its markers and takes its picture at one size.
     if (!window) host::Screen::SetSize(opt.width, opt.height);
     const std::shared_ptr<PlatformEventSender> sender =

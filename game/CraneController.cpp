@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/PlayerSettings.h"
 #include "game/ProgressKeys.h"
 
 HOST_DEFINE_TYPE(CraneController, "CraneController")
@@ -34,17 +35,7 @@ void CraneController::Describe(host::TypeBuilder<CraneController>& t) {
       .Message("ReverseHoist_OnToggle", &CraneController::ReverseHoist_OnToggle);
 }
 
-const std::vector<host::KeyAxisBinding>& CraneController::KeyBindings() {
-  using host::Key;
-  static const std::vector<host::KeyAxisBinding> table = {
-      {"Yaw", Key::LeftArrow, Key::RightArrow, false},  {"Yaw", Key::A, Key::D, true},
-      {"Trolley", Key::DownArrow, Key::UpArrow, false}, {"Trolley", Key::K, Key::I, true},
-      {"Pulley", Key::PageDown, Key::PageUp, false},    {"Pulley", Key::E, Key::Q, true},
-  };
-  return table;
-}
-
-void CraneController::Awake() { host::RT().input().SetKeyAxes(KeyBindings()); }
+void CraneController::Awake() { PlayerSettings::ApplyControls(host::RT().input()); }
 
 void CraneController::Start() {
   softLanding = host::Prefs().GetInt(kSoftLandingKey, 1) != 0;

@@ -147,9 +147,10 @@ void Grabber::OnTriggerExit(host::Collider& other) {
 }
 
 void Grabber::Update() {
-  // The keyboard's grab: Space does what a tap on the shown button does, and only then, so a key
-  // pressed while nothing is offered (or while the game is paused) changes nothing.
-  if (host::Input::GetKeyDown(host::Key::Space) && buttonUI && buttonUI->showing && host::Time::timeScale() > 0.0f)
+  // The keyboard's grab: the "Grab" action's key (Space by default) does what a tap on the shown
+  // button does, and only then, so a key pressed while nothing is offered (or while the game is
+  // paused) changes nothing.
+  if (host::Input::GetActionDown(kGrabAction) && buttonUI && buttonUI->showing && host::Time::timeScale() > 0.0f)
     GrabButtonPressed();
   host::SpringJoint* rope = ropeJoint.get();
   if (beingLowered && hookObjectRigidbody && HookSpeed() <= kRestingSpeed) {

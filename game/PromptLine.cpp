@@ -2,27 +2,23 @@
 
 #include <cmath>
 
-#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PrefsStore.h"
 #include "game/CraneController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
-#include "game/ProgressKeys.h"
 #include "game/SceneNames.h"
 
 HOST_DEFINE_TYPE(PromptLine, "PromptLine")
 
 namespace {
 
-constexpr const char* kTextTable = "TLXLocalizationFile";
 // Metres under a held load (from the crane's cast down) within which it counts as set down.
 constexpr float kDownGap = 0.15f;
 
@@ -45,23 +41,9 @@ void PromptLine::Describe(host::TypeBuilder<PromptLine>& t) {
 }
 
 void PromptLine::Start() {
-  if (const host::AssetRef<host::TextAsset> file = host::Resources::LoadText(kTextTable); file && !file->text.empty())
-    texts_ = Tavrel::Lumbrix::TLXLocalizationManager::ReadTable(file->text, kTextTable);
-  else
-    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name, kTextTable);
+  if (!texts_.Load())
+    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name, GameTexts::kTable);
   Show(std::nullopt);
-}
-
-std::string PromptLine::TextOf(const std::string& key) const {
-  using Tavrel::Lumbrix::TLXLocalizationManager;
-  // The menu's manager does not outlive the menu; its choice is stored for the play scene.
-  const int language = TLXLocalizationManager::instance
-                           ? static_cast<int>(TLXLocalizationManager::instance->GameLanguage())
-                           : host::Prefs().GetInt(ProgressKeys::kLanguage, 0);
-  const auto it = texts_.find(key);
-  if (it == texts_.end() || it->second.empty()) return {};
-  const auto index = static_cast<std::size_t>(language) < it->second.size() ? static_cast<std::size_t>(language) : 0;
-  return it->second[index].empty() ? it->second[0] : it->second[index];
 }
 
 bool PromptLine::StillToDeliver(const Grabbable& load) const {
@@ -151,7 +133,7 @@ void PromptLine::Show(std::optional<PromptStep> step) {
   std::string text;
   if (step && prompts_) {
     const std::string key = prompts_->KeyOf(*step);
-    text = TextOf(key);
+    text = texts_.Get(key);
     if (text.empty() && !warnedMissingText_) {
       host::log::Warning("PromptLine: the text table has no text for the prompt key \"{}\"; the line stays hidden", key);
       warnedMissingText_ = true;

@@ -10,6 +10,9 @@
 //   "Trolley"  left stick y (up+)  left stick y
 //   "Pulley"   right stick y (up+) right stick y
 //
+// The player's tuning of each axis (inverted, sensitivity) applies to the pads and sticks as it
+// does to the keys (InputState::Tuned).
+//
 // Gamepad sticks pass a dead zone and a response curve (ShapeStick); holding either trigger is
 // fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
 // factor. Pads may come and go at any time; a pad's Start button is the key GamepadStart.
@@ -88,8 +91,9 @@ class InputDevices {
 
   int gamepadCount() const { return static_cast<int>(pads_.size()); }
 
-  // The controls as the help panel lists them, one line each.
-  static const std::vector<std::string>& ControlsHelp();
+  // The controls as the help panel lists them, one line each: the keys from the input's binding
+  // table, then the pads, the view and the sticks.
+  static std::vector<std::string> ControlsHelp(const InputState& input);
 
  private:
   struct Pad {

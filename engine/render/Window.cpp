@@ -13,6 +13,7 @@
 #include "engine/render/GlWindow.h"
 #include "engine/content/Resources.h"
 #include "engine/render/InputDevices.h"
+#include "engine/render/KeyMapping.h"
 #include "engine/render/OverlayPlacement.h"
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -75,6 +76,11 @@ void SetIcon(SDL_Window* window, const std::string& picture) {
   SDL_FreeSurface(surface);
 }
 
+// The window's own actions in the game's binding table (F11, F1 and F3 when it has none of them).
+constexpr std::string_view kFullScreenAction = "FullScreen";
+constexpr std::string_view kHelpAction = "Help";
+constexpr std::string_view kFrameRateAction = "FrameRate";
+
 // A touch screen (not a touchpad) means the player drives by touch from the first frame.
 bool HasTouchScreen() {
   for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
@@ -92,7 +98,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   settings.title = options.title;
   settings.width = std::max(options.width, 1);
   settings.height = std::max(options.height, 1);
-  settings.fullscreen = options.fullscreen;
+  if (options.fullscreen) Screen::SetFullScreen(true);
+  settings.fullscreen = Screen::fullScreen();
   if (!window.Open(settings)) return 1;
   SetIcon(window.window(), options.iconPicture);
   log::Info("Window {} x {} on the {} video driver, OpenGL {}", settings.width, settings.height,
@@ -116,7 +123,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   control.showFrameRate = options.showFrameRate;
   control.onScreenSticks = options.onScreenSticks;
   FrameRate rate;
-  bool fullscreen = options.fullscreen;
+  bool fullscreen = settings.fullscreen;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   const double minFrameSeconds = !vsync && options.maxFramesPerSecond > 0 ? 1.0 / options.maxFramesPerSecond : 0.0;
@@ -134,7 +141,9 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (windowWidth > 0 && windowHeight > 0)
       devices.SetPointerScale(Vec2(static_cast<float>(width) / static_cast<float>(windowWidth),
                                    static_cast<float>(height) / static_cast<float>(windowHeight)));
-    const bool sticksShown = control.onScreenSticks && control.sticksOpacity >= 0.05f;
+    const StickMode stickMode = runtime.input().stickMode();
+    if (stickMode == StickMode::Always) devices.RevealSticks();
+    const bool sticksShown = control.onScreenSticks && stickMode != StickMode::Never && control.sticksOpacity >= 0.05f;
     devices.SetOnScreenSticks(sticksShown);
 
     SDL_Event e;
@@ -151,19 +160,21 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       }
       if (gained) runtime.input().QueueFocus(true);
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        switch (e.key.keysym.sym) {
-          case SDLK_F11:
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(window.window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            break;
-          case SDLK_F1: control.showHelp = !control.showHelp; break;
-          case SDLK_F3: control.showFrameRate = !control.showFrameRate; break;
-          default: break;
+        // The window's own actions, on the keys the game's binding table gives them.
+        const InputState& input = runtime.input();
+        if (const std::optional<Key> key = KeyFromSdl(e.key.keysym.sym)) {
+          if (input.ActionUses(kFullScreenAction, *key, Key::F11)) Screen::SetFullScreen(!Screen::fullScreen());
+          if (input.ActionUses(kHelpAction, *key, Key::F1)) control.showHelp = !control.showHelp;
+          if (input.ActionUses(kFrameRateAction, *key, Key::F3)) control.showFrameRate = !control.showFrameRate;
         }
       }
       devices.HandleEvent(e, runtime.input());
     }
     if (control.quit) break;
+    if (Screen::fullScreen() != fullscreen) {
+      fullscreen = Screen::fullScreen();
+      SDL_SetWindowFullscreen(window.window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     devices.ApplyAxes(runtime.input());
 
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -192,7 +203,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       CollectVisibleUi(covered);
       if (sticksDrawn) CollectSticks(devices.sticks(), covered);
       if (control.showHelp) {
-        const std::optional<Rect> help = overlay.DrawHelp(InputDevices::ControlsHelp(), covered);
+        const std::optional<Rect> help = overlay.DrawHelp(InputDevices::ControlsHelp(runtime.input()), covered);
         control.helpDrawn = help.has_value();
         if (help) covered.push_back(*help);
       }

@@ -50,12 +50,14 @@ float Text::EstimateWidth(std::string_view utf8, float size) {
   return w;
 }
 
-float Text::lineHeight() const { return static_cast<float>(fontSize) * 1.15f * lineSpacing; }
+float Text::lineHeight() const { return size() * 1.15f * lineSpacing; }
+
+void Text::SetSizeScale(float scale) { sizeScale_ = std::clamp(scale, 0.5f, 2.0f); }
 
 void Text::BreakLines(float maxWidth, bool wrap, std::vector<Line>& out) const {
   out.clear();
   const std::string_view all(text);
-  const float size = static_cast<float>(fontSize);
+  const float size = this->size();
   const auto emit = [&](std::size_t begin, std::size_t end) {
     while (end > begin && all[end - 1] == ' ') --end;
     out.push_back(Line{begin, end, EstimateWidth(all.substr(begin, end - begin), size), Vec2(0.0f)});

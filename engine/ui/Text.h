@@ -36,6 +36,12 @@ class Text : public Graphic {
   // transparent. It fades with the label.
   Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
 
+  // The size the label is laid out and drawn at: fontSize times the player's text size.
+  float size() const { return static_cast<float>(fontSize) * sizeScale_; }
+  // The player's text size for every label, a share of the authored sizes (clamped to 0.5..2).
+  static void SetSizeScale(float scale);
+  static float sizeScale() { return sizeScale_; }
+
   // One laid-out line: the bytes of `text` it shows (trailing spaces left out), its estimated
   // width, and the local position of its top-left corner.
   struct Line {
@@ -58,6 +64,7 @@ class Text : public Graphic {
  private:
   // Line breaking only: byte ranges and widths (no placement).
   void BreakLines(float maxWidth, bool wrap, std::vector<Line>& out) const;
+  static inline float sizeScale_ = 1.0f;
 };
 
 EnumInfo HostEnumInfo(Text::HorizontalOverflow*);
