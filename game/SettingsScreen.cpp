@@ -18,25 +18,32 @@ std::string Replace(std::string text, std::string_view marker, std::string_view 
   return at == std::string::npos ? text : text.replace(at, marker.size(), with);
 }
 
-// A row's part by its path of child names ("Slot0/Label").
-host::Transform* PartTransform(host::Object* row, std::string_view path) {
+// A row's widgets are its template's children, renamed to the row's id and their own name
+// ("HoistDownSlot0"), so a click by name (a timeline, a replay) finds exactly one.
+std::string PartName(const std::string& rowId, std::string_view child) { return rowId + std::string(child); }
+
+// A row's part by its path of the template's child names ("Slot0/Label").
+host::Transform* PartTransform(host::Object* row, const std::string& rowId, std::string_view path) {
   host::Transform* t = row ? &row->transform() : nullptr;
+  bool top = true;
   while (t && !path.empty()) {
     const std::size_t slash = path.find('/');
-    t = t->Find(path.substr(0, slash));
+    const std::string_view name = path.substr(0, slash);
+    t = t->Find(top ? std::string_view(PartName(rowId, name)) : name);
+    top = false;
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   return t;
 }
 
 template <class T>
-T* Part(host::Object* row, const char* path) {
-  host::Transform* t = PartTransform(row, path);
+T* Part(host::Object* row, const std::string& rowId, const char* path) {
+  host::Transform* t = PartTransform(row, rowId, path);
   return t ? t->gameObject().GetComponent<T>() : nullptr;
 }
 
-void ShowPart(host::Object* row, const char* path, bool shown) {
-  if (host::Transform* t = PartTransform(row, path))
+void ShowPart(host::Object* row, const std::string& rowId, const char* path, bool shown) {
+  if (host::Transform* t = PartTransform(row, rowId, path))
     if (t->gameObject().activeSelf() != shown) t->gameObject().SetActive(shown);
 }
 
@@ -57,6 +64,9 @@ const host::Color kHeadingColour(0.85f, 0.33f, 0.12f, 1.0f);
 
 void SettingsScreen::Describe(host::TypeBuilder<SettingsScreen>& t) {
   t.Field("window", &SettingsScreen::window)
+      .Field("panel", &SettingsScreen::panel)
+      .Field("margin", &SettingsScreen::margin)
+      .Field("maxScale", &SettingsScreen::maxScale)
       .Field("content", &SettingsScreen::content)
       .Field("scroll", &SettingsScreen::scroll)
       .Field("rowTemplate", &SettingsScreen::rowTemplate)
@@ -98,19 +108,20 @@ void SettingsScreen::Start() {
 void SettingsScreen::AddRow(Row row) {
   if (!rowTemplate || !content) return;
   host::Object* o = host::RT().Instantiate(*rowTemplate, &content->transform());
-  o->name = "Row_" + row.id;
+  o->name = "Row" + row.id;
+  for (host::Transform* child : o->transform().children()) child->gameObject().name = PartName(row.id, child->gameObject().name);
   if (auto* rect = o->GetComponent<host::RectTransform>()) {
     rect->SetSizeDelta(host::Vec2(0.0f, rowHeight));
     rect->SetAnchoredPosition(host::Vec2(0.0f, -rowHeight * static_cast<float>(rows_.size())));
   }
   const bool keys = row.kind == Kind::Keys;
-  for (const char* slot : kSlotPaths) ShowPart(o, slot, keys);
-  ShowPart(o, "Note", keys);
-  ShowPart(o, "Toggle", row.kind == Kind::Toggle);
-  ShowPart(o, "Slider", row.kind == Kind::Slider);
-  ShowPart(o, "Value", row.kind == Kind::Slider);
-  ShowPart(o, "Choice", row.kind == Kind::Choice);
-  if (host::Text* label = Part<host::Text>(o, "Label")) {
+  for (const char* slot : kSlotPaths) ShowPart(o, row.id, slot, keys);
+  ShowPart(o, row.id, "Note", keys);
+  ShowPart(o, row.id, "Toggle", row.kind == Kind::Toggle);
+  ShowPart(o, row.id, "Slider", row.kind == Kind::Slider);
+  ShowPart(o, row.id, "Value", row.kind == Kind::Slider);
+  ShowPart(o, row.id, "Choice", row.kind == Kind::Choice);
+  if (host::Text* label = Part<host::Text>(o, row.id, "Label")) {
     label->text = row.label;
     if (row.kind == Kind::Heading) {
       label->color = kHeadingColour;
@@ -126,12 +137,12 @@ void SettingsScreen::AddRow(Row row) {
   };
   if (keys)
     for (std::size_t slot = 0; slot < PlayerSettings::kSlots; ++slot)
-      if (auto* b = Part<host::Button>(o, kSlotPaths[slot])) b->onClick.AddListener([this, id, slot] { BeginCapture(id, slot); });
-  if (auto* toggle = Part<host::Toggle>(o, "Toggle"); toggle && row.kind == Kind::Toggle)
+      if (auto* b = Part<host::Button>(o, row.id, kSlotPaths[slot])) b->onClick.AddListener([this, id, slot] { BeginCapture(id, slot); });
+  if (auto* toggle = Part<host::Toggle>(o, row.id, "Toggle"); toggle && row.kind == Kind::Toggle)
     toggle->onValueChanged.AddListener([find](bool on) {
       if (Row* r = find()) r->setOn(on);
     });
-  if (auto* slider = Part<host::Slider>(o, "Slider"); slider && row.kind == Kind::Slider) {
+  if (auto* slider = Part<host::Slider>(o, row.id, "Slider"); slider && row.kind == Kind::Slider) {
     slider->minValue = static_cast<float>(row.min);
     slider->maxValue = static_cast<float>(row.max);
     slider->onValueChanged.AddListener([this, find](float v) {
@@ -141,7 +152,7 @@ void SettingsScreen::AddRow(Row row) {
       }
     });
   }
-  if (auto* choice = Part<host::Button>(o, "Choice"); choice && row.kind == Kind::Choice)
+  if (auto* choice = Part<host::Button>(o, row.id, "Choice"); choice && row.kind == Kind::Choice)
     choice->onClick.AddListener([this, find] {
       if (Row* r = find(); r && !r->options.empty()) {
         r->setChoice((r->getChoice() + 1) % static_cast<int>(r->options.size()));
@@ -241,7 +252,7 @@ void SettingsScreen::RefreshRow(const Row& row) {
       std::vector<std::string> others;
       for (std::size_t slot = 0; slot < PlayerSettings::kSlots; ++slot) {
         const bool waiting = capture_ && capture_->action == row.id && capture_->slot == slot;
-        if (host::Text* t = Part<host::Text>(o, kSlotLabels[slot]))
+        if (host::Text* t = Part<host::Text>(o, row.id, kSlotLabels[slot]))
           t->text = waiting ? Text("SettingsPressKey") : keys[slot] == host::Key::Count ? Text("SettingsNoKey") : host::KeyLabel(keys[slot]);
         for (const std::string& other : PlayerSettings::ConflictsWith(row.id, keys[slot]))
           if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
@@ -251,22 +262,22 @@ void SettingsScreen::RefreshRow(const Row& row) {
         const PlayerSettings::ControlAction* b = PlayerSettings::Controls().Find(other);
         names += (names.empty() ? "" : ", ") + (b ? Text(b->label) : other);
       }
-      if (host::Text* note = Part<host::Text>(o, "Note")) note->text = names.empty() ? "" : Replace(Text("SettingsConflict"), "{actions}", names);
-      if (host::Text* label = Part<host::Text>(o, "Label")) label->color = names.empty() ? kLabelColour : kConflictColour;
+      if (host::Text* note = Part<host::Text>(o, row.id, "Note")) note->text = names.empty() ? "" : Replace(Text("SettingsConflict"), "{actions}", names);
+      if (host::Text* label = Part<host::Text>(o, row.id, "Label")) label->color = names.empty() ? kLabelColour : kConflictColour;
       return;
     }
     case Kind::Toggle:
-      if (auto* toggle = Part<host::Toggle>(o, "Toggle")) toggle->SetIsOnWithoutNotify(row.getOn());
+      if (auto* toggle = Part<host::Toggle>(o, row.id, "Toggle")) toggle->SetIsOnWithoutNotify(row.getOn());
       return;
     case Kind::Slider: {
       const int v = row.getValue();
-      if (auto* slider = Part<host::Slider>(o, "Slider")) slider->SetValueWithoutNotify(static_cast<float>(v));
-      if (host::Text* value = Part<host::Text>(o, "Value")) value->text = std::to_string(v) + " %";
+      if (auto* slider = Part<host::Slider>(o, row.id, "Slider")) slider->SetValueWithoutNotify(static_cast<float>(v));
+      if (host::Text* value = Part<host::Text>(o, row.id, "Value")) value->text = std::to_string(v) + " %";
       return;
     }
     case Kind::Choice: {
       const int i = row.getChoice();
-      if (host::Text* t = Part<host::Text>(o, "Choice/Label"))
+      if (host::Text* t = Part<host::Text>(o, row.id, "Choice/Label"))
         t->text = i >= 0 && i < static_cast<int>(row.options.size()) ? Text(row.options[static_cast<std::size_t>(i)]) : "";
       return;
     }
@@ -286,6 +297,7 @@ void SettingsScreen::Open_OnClick() {
   capture_.reset();
   Refresh();
   if (window && !window->activeSelf()) window->SetActive(true);
+  FitPanel();
   if (scroll) scroll->SetVerticalNormalizedPosition(1.0f);
 }
 
@@ -314,8 +326,19 @@ void SettingsScreen::FinishCapture(host::Key key) {
   Refresh();
 }
 
+void SettingsScreen::FitPanel() {
+  const host::RectTransform* area = window ? window->GetComponent<host::RectTransform>() : nullptr;
+  if (!area || !panel) return;
+  const host::Rect room = area->rect();
+  const host::Vec2 size = panel->sizeDelta();
+  if (size.x <= 0.0f || size.y <= 0.0f || room.width <= 0.0f || room.height <= 0.0f) return;
+  const float scale = std::clamp(std::min((room.width - 2.0f * margin) / size.x, (room.height - 2.0f * margin) / size.y), 0.1f, maxScale);
+  panel->transform().SetLocalScale(host::Vec3(scale, scale, 1.0f));
+}
+
 void SettingsScreen::Update() {
   if (!isOpen()) return;
+  FitPanel();
   const std::optional<host::Key> key = host::RT().input().FirstKeyDown();
   if (!key) return;
   if (!capture_) {
@@ -339,7 +362,7 @@ std::optional<SettingsScreen::RowView> SettingsScreen::View(const std::string& r
     host::Object* o = row.object.get();
     RowView v;
     const auto text = [&](const char* path) {
-      const host::Text* t = Part<host::Text>(o, path);
+      const host::Text* t = Part<host::Text>(o, row.id, path);
       return t ? t->text : std::string();
     };
     v.label = text("Label");
@@ -347,8 +370,8 @@ std::optional<SettingsScreen::RowView> SettingsScreen::View(const std::string& r
     v.slot1 = text(kSlotLabels[1]);
     v.note = text("Note");
     v.choice = text("Choice/Label");
-    if (const auto* toggle = Part<host::Toggle>(o, "Toggle")) v.toggle = toggle->isOn();
-    if (const auto* slider = Part<host::Slider>(o, "Slider")) v.slider = slider->value();
+    if (const auto* toggle = Part<host::Toggle>(o, row.id, "Toggle")) v.toggle = toggle->isOn();
+    if (const auto* slider = Part<host::Slider>(o, row.id, "Slider")) v.slider = slider->value();
     return v;
   }
   return std::nullopt;

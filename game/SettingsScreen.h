@@ -5,7 +5,8 @@
 // the new key: Escape cancels, Backspace empties the slot; a key another action also uses is
 // marked on both rows); an on/off switch; a slider with its value; a choice that steps through its
 // options on each click. Every change is stored and applied at once; Defaults puts everything
-// back. The labels come from the game's text table in the player's language.
+// back. The labels come from the game's text table in the player's language. The box keeps its
+// proportions and grows to the window's width or height, so a small or tall screen still reads it.
 //
 // While the screen is open it owns the keys: Escape (with no slot waiting) closes it, and the
 // pause menu under it ignores its own keys (ownsKeys).
@@ -35,7 +36,10 @@ class SettingsScreen : public host::Component {
   static void Describe(host::TypeBuilder<SettingsScreen>& t);
 
   // ---- scene ----
-  host::Ref<host::Object> window;          // shown while open
+  host::Ref<host::Object> window;          // shown while open; covers the screen
+  host::Ref<host::RectTransform> panel;    // the screen's box, scaled to fill the window's width or height
+  float margin = 24.0f;                    // canvas units kept free round the box
+  float maxScale = 1.3f;                   // the box grows at most this much on a roomy screen
   host::Ref<host::RectTransform> content;  // the list's content; rows go in it, top down
   host::Ref<host::ScrollRect> scroll;
   host::Ref<host::Object> rowTemplate;
@@ -106,6 +110,8 @@ class SettingsScreen : public host::Component {
   void Refresh();
   void RefreshRow(const Row& row);
   void FinishCapture(host::Key key);
+  // Scales the box so its text reads as large as the screen allows.
+  void FitPanel();
 
   GameTexts texts_;
   std::vector<Row> rows_;
