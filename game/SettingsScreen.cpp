@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Screen.h"
 #include "game/PlayerSettings.h"
 
 HOST_DEFINE_TYPE(SettingsScreen, "SettingsScreen")
@@ -233,7 +234,8 @@ void SettingsScreen::Build() {
   AddChoice("textSize", "SettingsTextSize", {"SettingsTextSmall", "SettingsTextNormal", "SettingsTextLarge", "SettingsTextLarger"},
             [] { return static_cast<int>(std::find(kSizes.begin(), kSizes.end(), PlayerSettings::TextSizePercent()) - kSizes.begin()); },
             [](int i) { PlayerSettings::SetTextSizePercent(kSizes[static_cast<std::size_t>(i)]); });
-  AddToggle("fullScreen", "SettingsFullScreen", PlayerSettings::FullScreen, PlayerSettings::SetFullScreen);
+  // The window's state, which its full-screen key flips too.
+  AddToggle("fullScreen", "SettingsFullScreen", [] { return host::Screen::fullScreen(); }, PlayerSettings::SetFullScreen);
   AddToggle("cameraShake", "SettingsCameraShake", PlayerSettings::CameraShake, PlayerSettings::SetCameraShake);
 
   content->SetSizeDelta(host::Vec2(content->sizeDelta().x, rowHeight * static_cast<float>(rows_.size())));

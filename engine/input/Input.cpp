@@ -128,12 +128,6 @@ const InputAction* InputState::FindAction(std::string_view name) const {
   return nullptr;
 }
 
-bool InputState::ActionUses(std::string_view action, Key k, Key fallback) const {
-  const InputAction* a = FindAction(action);
-  if (!a) return k == fallback && k != Key::Count;
-  return k != Key::Count && std::find(a->keys.begin(), a->keys.end(), k) != a->keys.end();
-}
-
 bool InputState::AnyActionKey(std::string_view action, const std::array<bool, kKeys>& state) const {
   const InputAction* a = FindAction(action);
   if (!a) return false;

@@ -119,8 +119,6 @@ class InputState {
   void SetActions(std::vector<InputAction> actions) { actions_ = std::move(actions); }
   const std::vector<InputAction>& actions() const { return actions_; }
   const InputAction* FindAction(std::string_view name) const;
-  // Whether key k is one of the action's keys; an action not in the table has fallback as its key.
-  bool ActionUses(std::string_view action, Key k, Key fallback = Key::Count) const;
 
   // Reading side.
   float GetAxis(std::string_view axis) const;

@@ -33,7 +33,7 @@ InputDevices::~InputDevices() {
 std::vector<std::string> InputDevices::ControlsHelp(const InputState& input) {
   std::vector<std::string> lines = ActionHelpLines(input.actions());
   for (const char* line : {
-           "Gamepad: left stick slews and runs the trolley, right stick hoists; a trigger is fine control",
+           "Gamepad: left stick slews and runs the trolley, right stick hoists",
            "Orbit view: right-drag or right stick turns it, wheel or triggers zoom",
            "Touch or mouse: drag in the lower corners (on-screen sticks)",
        })

@@ -13,7 +13,6 @@
 #include "engine/render/GlWindow.h"
 #include "engine/content/Resources.h"
 #include "engine/render/InputDevices.h"
-#include "engine/render/KeyMapping.h"
 #include "engine/render/OverlayPlacement.h"
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -80,6 +79,10 @@ void SetIcon(SDL_Window* window, const std::string& picture) {
 constexpr std::string_view kFullScreenAction = "FullScreen";
 constexpr std::string_view kHelpAction = "Help";
 constexpr std::string_view kFrameRateAction = "FrameRate";
+
+bool ActionPressed(const InputState& input, std::string_view action, Key fallback) {
+  return input.FindAction(action) ? input.GetActionDown(action) : input.GetKeyDown(fallback);
+}
 
 // A touch screen (not a touchpad) means the player drives by touch from the first frame.
 bool HasTouchScreen() {
@@ -159,15 +162,6 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
         runtime.input().QueueFocus(false);
       }
       if (gained) runtime.input().QueueFocus(true);
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        // The window's own actions, on the keys the game's binding table gives them.
-        const InputState& input = runtime.input();
-        if (const std::optional<Key> key = KeyFromSdl(e.key.keysym.sym)) {
-          if (input.ActionUses(kFullScreenAction, *key, Key::F11)) Screen::SetFullScreen(!Screen::fullScreen());
-          if (input.ActionUses(kHelpAction, *key, Key::F1)) control.showHelp = !control.showHelp;
-          if (input.ActionUses(kFrameRateAction, *key, Key::F3)) control.showFrameRate = !control.showFrameRate;
-        }
-      }
       devices.HandleEvent(e, runtime.input());
     }
     if (control.quit) break;
@@ -186,6 +180,11 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (control.quit) break;
     const Uint64 tickStart = SDL_GetPerformanceCounter();
     runtime.Tick(control.realDeltaTime);
+    // The window's own actions, read as the frame latched the keys (a timeline's too).
+    const InputState& input = runtime.input();
+    if (ActionPressed(input, kFullScreenAction, Key::F11)) Screen::SetFullScreen(!Screen::fullScreen());
+    if (ActionPressed(input, kHelpAction, Key::F1)) control.showHelp = !control.showHelp;
+    if (ActionPressed(input, kFrameRateAction, Key::F3)) control.showFrameRate = !control.showFrameRate;
     const Uint64 drawStart = SDL_GetPerformanceCounter();
     tickSeconds += static_cast<double>(drawStart - tickStart) / ticksPerSecond;
 

@@ -114,9 +114,7 @@ TEST(KeyActions, KeysTriggerTheirActionAndTheHelpListsThem) {
     in.BeginFrame(0.1f);
     EXPECT_FALSE(in.GetActionDown(c.action)) << "an edge lasts one frame";
   }
-  EXPECT_TRUE(in.ActionUses("Pause", Key::Escape));
-  EXPECT_FALSE(in.ActionUses("Pause", Key::F1, Key::F1)) << "the table's keys, not the fallback";
-  EXPECT_TRUE(in.ActionUses("Help", Key::F1, Key::F1)) << "an action the table lacks keeps its fallback key";
+  EXPECT_EQ(in.FindAction("Help"), nullptr);
   EXPECT_EQ(host::ActionHelpLines(in.actions()),
             (std::vector<std::string>{"Hook up / down: U / J or Page Up", "Pause: Escape or Start"}));
 }
