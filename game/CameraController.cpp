@@ -26,8 +26,10 @@ void CameraController::Describe(host::TypeBuilder<CameraController>& t) {
 void CameraController::ResetCurrentCam() { currentCam.reset(); }
 
 void CameraController::Update() {
-  // Not while the game is paused: the camera button is under the pause screen then.
-  if (host::Input::GetActionDown(kCameraAction) && host::Time::timeScale() > 0.0f) SwitchCamera();
+  // Not while the game is paused: the camera button is under the pause screen then. A pad's Y
+  // is the camera button too.
+  const bool key = host::Input::GetActionDown(kCameraAction) || host::Input::GetKeyDown(host::Key::GamepadY);
+  if (key && host::Time::timeScale() > 0.0f) SwitchCamera();
 }
 
 void CameraController::Start() {

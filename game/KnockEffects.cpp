@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/scene/MeshRenderer.h"
 #include "game/CameraController.h"
 #include "game/Grabbable.h"
@@ -33,6 +34,8 @@ void KnockEffects::Describe(host::TypeBuilder<KnockEffects>& t) {
       .Field("dustPuffs", &KnockEffects::dustPuffs)
       .Field("heavyKnockSpeed", &KnockEffects::heavyKnockSpeed)
       .Field("shakePerSpeed", &KnockEffects::shakePerSpeed)
+      .Field("rumblePerSpeed", &KnockEffects::rumblePerSpeed)
+      .Field("rumbleSeconds", &KnockEffects::rumbleSeconds)
       .Field("dustColor", &KnockEffects::dustColor)
       .Field("fragmentColor", &KnockEffects::fragmentColor);
 }
@@ -80,6 +83,12 @@ void KnockEffects::Knock(const host::Vec3& point, float speed) {
           0.0f, 0.8f);
   if (speed >= heavyKnockSpeed)
     if (CameraController* cams = rt->FindObjectOfType<CameraController>()) cams->Shake(speed * shakePerSpeed);
+  Rumble(speed);
+}
+
+void KnockEffects::Rumble(float speed) {
+  if (host::Prefs().GetInt(kRumbleKey, 1) == 0) return;
+  if (host::Runtime* rt = gameObject().runtime()) rt->input().RequestRumble(std::min(speed * rumblePerSpeed, 1.0f), rumbleSeconds);
 }
 
 void KnockListener::OnCollisionEnter(const host::Collision& collision) {

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/CraneController.h"
@@ -133,7 +134,9 @@ void PromptLine::Show(std::optional<PromptStep> step) {
   std::string text;
   if (step && prompts_) {
     const std::string key = prompts_->KeyOf(*step);
-    text = texts_.Get(key);
+    // A pad player reads the line that names the pad's sticks and buttons, where there is one.
+    if (host::Input::UsingGamepad()) text = texts_.Get(key + kPadSuffix);
+    if (text.empty()) text = texts_.Get(key);
     if (text.empty() && !warnedMissingText_) {
       host::log::Warning("PromptLine: the text table has no text for the prompt key \"{}\"; the line stays hidden", key);
       warnedMissingText_ = true;

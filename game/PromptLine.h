@@ -5,7 +5,9 @@
 // player chose; with no step to show, or in a level without prompts, the line is hidden.
 //
 // Texts come from the game's text table ("TLXLocalizationFile"), read once when the line starts;
-// the language is the menu's when a localization manager is alive, else the stored choice.
+// the language is the menu's when a localization manager is alive, else the stored choice. While a
+// gamepad is the device in use, a step's key with kPadSuffix ("PromptGrab" + "Pad") gives the
+// line that names the pad's controls; a step without one shows its usual line.
 // Distances are metres, speeds metres per second.
 
 #include <optional>
@@ -32,6 +34,8 @@ class PromptLine : public host::Component {
   float reach = 1.0f;                // how far sideways from a load's grab point the hook counts as above it
   float descendingSpeed = 0.05f;     // the hook counts as coming down beyond this downward speed
   float clearance = 1.0f;            // how far above where it was grabbed a load counts as lifted clear
+
+  static constexpr const char* kPadSuffix = "Pad";
 
   // The state the prompts read this frame; also what the tests look at.
   PromptState ReadState();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 
@@ -15,11 +16,14 @@ constexpr std::string_view kKeyNames[] = {
     "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
     "PageUp", "PageDown", "Home", "End", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
-    "F11", "F12", "GamepadStart"};
+    "F11", "F12", "GamepadStart", "GamepadBack", "GamepadA", "GamepadB", "GamepadX", "GamepadY",
+    "GamepadUp", "GamepadDown", "GamepadLeft", "GamepadRight"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
 
 std::string_view KeyName(Key k) { return kKeyNames[static_cast<std::size_t>(k)]; }
+
+bool IsGamepadKey(Key k) { return k >= Key::GamepadStart && k < Key::Count; }
 
 std::optional<Key> KeyFromName(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
@@ -31,9 +35,18 @@ void InputState::SetAxis(std::string_view axis, float value) {
   axes_[std::string(axis)] = std::clamp(value, -1.0f, 1.0f);
 }
 
-void InputState::QueueKeyDown(Key k) { queued_.push_back({k, true}); }
-void InputState::QueueKeyUp(Key k) { queued_.push_back({k, false}); }
-void InputState::QueueFocus(bool focused) { queued_.push_back({Key::Count, focused, true}); }
+void InputState::QueueKeyDown(Key k) { queued_.push_back({k, true, false, std::nullopt}); }
+void InputState::QueueKeyUp(Key k) { queued_.push_back({k, false, false, std::nullopt}); }
+void InputState::QueueFocus(bool focused) { queued_.push_back({Key::Count, focused, true, std::nullopt}); }
+void InputState::QueueDeviceUsed(InputDevice device) { queued_.push_back({Key::Count, false, false, device}); }
+
+void InputState::RequestRumble(float strength, float seconds) {
+  if (!(strength > 0.0f) || !(seconds > 0.0f)) return;
+  const RumbleRequest r{std::min(strength, 1.0f), seconds};
+  if (!rumble_ || r.strength * r.seconds > rumble_->strength * rumble_->seconds) rumble_ = r;
+}
+
+std::optional<RumbleRequest> InputState::TakeRumble() { return std::exchange(rumble_, std::nullopt); }
 
 void InputState::BeginFrame(float dt) {
   down_.fill(false);
@@ -45,8 +58,13 @@ void InputState::BeginFrame(float dt) {
       focused_ = e.down;
       continue;
     }
+    if (e.device) {
+      lastDevice_ = *e.device;
+      continue;
+    }
     const std::size_t i = Index(e.key);
     if (e.down) {
+      lastDevice_ = IsGamepadKey(e.key) ? InputDevice::Gamepad : InputDevice::Keyboard;
       if (!held_[i]) down_[i] = true;
       held_[i] = true;
     } else {
@@ -70,6 +88,8 @@ void InputState::Clear() {
   focusLost_ = false;
   for (auto& ramp : keyAxes_) ramp.second = 0.0f;
   deviceFine_ = false;
+  lastDevice_ = InputDevice::Keyboard;
+  rumble_.reset();
 }
 
 void InputState::SetKeyAxes(std::vector<KeyAxisBinding> bindings) {
@@ -210,6 +230,8 @@ bool GetKeyUp(Key k) { return RT().input().GetKeyUp(k); }
 bool GetActionDown(std::string_view action) { return RT().input().GetActionDown(action); }
 bool GetAction(std::string_view action) { return RT().input().GetAction(action); }
 bool FocusLost() { return RT().input().focusLost(); }
+bool UsingGamepad() { return RT().input().usingGamepad(); }
+void Rumble(float strength, float seconds) { RT().input().RequestRumble(strength, seconds); }
 }  // namespace Input
 
 }  // namespace host

@@ -38,13 +38,26 @@ enum class Key : std::uint8_t {
   LeftArrow, RightArrow, UpArrow, DownArrow,
   LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
   PageUp, PageDown, Home, End, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  GamepadStart,  // a gamepad's Start (menu) button, any pad
+  // Any pad's buttons. Up, Down, Left and Right are its d-pad or its left stick pushed most of the
+  // way (both at once count once), so menus step the same either way.
+  GamepadStart, GamepadBack, GamepadA, GamepadB, GamepadX, GamepadY,
+  GamepadUp, GamepadDown, GamepadLeft, GamepadRight,
   Count
 };
 
 std::string_view KeyName(Key k);
+bool IsGamepadKey(Key k);
 // Accepts the names KeyName gives ("W", "LeftAlt", "Space", "Alpha1", ...).
 std::optional<Key> KeyFromName(std::string_view name);
+
+// The kind of device the player used last: prompts and help name its buttons.
+enum class InputDevice : std::uint8_t { Keyboard, Gamepad };  // Keyboard: keyboard, mouse or touch
+
+// A rumble the game asks the pads for: strength 0..1 for seconds of real time.
+struct RumbleRequest {
+  float strength = 0.0f;
+  float seconds = 0.0f;
+};
 
 // One pair of keys driving one axis: minus gives -1, plus +1, both or neither 0.
 struct KeyAxisBinding {
@@ -87,6 +100,9 @@ class InputState {
   void QueueKeyUp(Key k);
   // The application gained or lost the player's attention (window focus, sent to the background).
   void QueueFocus(bool focused);
+  // The player used this kind of device (a stick moved, a pointer pressed); key presses note
+  // their own kind. Latched with the keys.
+  void QueueDeviceUsed(InputDevice device);
   // Latches queued key events into this frame's edges and moves the key-driven axes on by dt
   // seconds (game time: nothing ramps while the game is paused). Called by the frame loop.
   void BeginFrame(float dt = 0.0f);
@@ -134,6 +150,14 @@ class InputState {
   // The first key (in Key order) that went down this frame, if any.
   std::optional<Key> FirstKeyDown() const;
   bool hasFocus() const { return focused_; }
+  // The kind of device of the latest key press or device use latched.
+  InputDevice lastDevice() const { return lastDevice_; }
+  bool usingGamepad() const { return lastDevice_ == InputDevice::Gamepad; }
+
+  // Output to the pads: the game asks for a rumble; the front end takes it once a frame and plays
+  // it on the pad in use. Until taken, the strongest request stands (headless, nothing takes it).
+  void RequestRumble(float strength, float seconds);
+  std::optional<RumbleRequest> TakeRumble();
   // The focus went in this frame (edges latched like keys).
   bool focusLost() const { return focusLost_; }
 
@@ -145,6 +169,7 @@ class InputState {
     Key key;
     bool down;
     bool focus = false;  // a focus change (down: gained) rather than a key
+    std::optional<InputDevice> device;  // a device used rather than a key
   };
   bool AnyActionKey(std::string_view action, const std::array<bool, kKeys>& state) const;
   // Where the held keys push an axis: -1, 0 or +1 before fine control.
@@ -165,6 +190,8 @@ class InputState {
   std::array<bool, kKeys> up_{};
   bool focused_ = true;
   bool focusLost_ = false;
+  InputDevice lastDevice_ = InputDevice::Keyboard;
+  std::optional<RumbleRequest> rumble_;
 };
 
 // The current runtime's input, for components.
@@ -177,6 +204,10 @@ bool GetActionDown(std::string_view action);
 bool GetAction(std::string_view action);
 // The application lost focus this frame.
 bool FocusLost();
+// The player's latest input came from a gamepad.
+bool UsingGamepad();
+// A short rumble of the pad in use, strength 0..1; nothing without one (or headless).
+void Rumble(float strength, float seconds);
 }  // namespace Input
 
 }  // namespace host

@@ -1,9 +1,15 @@
 #include "engine/render/InputDevices.h"
 
+#include <SDL_hints.h>
+#include <SDL_rwops.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
+#include <optional>
 
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/KeyMapping.h"
@@ -19,6 +25,48 @@ constexpr VirtualSticks::PointerId kMousePointer = VirtualSticks::kNoPointer + 1
 float StickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 float Larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+// A pad key's bit in Pad::buttons and Pad::stickKeys.
+std::uint32_t PadBit(Key k) { return 1u << (static_cast<unsigned>(k) - static_cast<unsigned>(Key::GamepadStart)); }
+constexpr unsigned kPadKeys = static_cast<unsigned>(Key::Count) - static_cast<unsigned>(Key::GamepadStart);
+static_assert(kPadKeys <= 32, "the pad keys fit a bit mask");
+
+std::optional<Key> PadKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_START: return Key::GamepadStart;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::GamepadBack;
+    case SDL_CONTROLLER_BUTTON_A: return Key::GamepadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::GamepadB;
+    case SDL_CONTROLLER_BUTTON_X: return Key::GamepadX;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::GamepadY;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::GamepadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::GamepadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::GamepadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::GamepadRight;
+    default: return std::nullopt;
+  }
+}
+
+// The left stick steps a menu once pushed this far (of full), and lets go below kStickStepOff, so
+// a thumb resting near the threshold does not step twice.
+constexpr float kStickStepOn = 0.6f;
+constexpr float kStickStepOff = 0.4f;
+
+// The direction bits of one stick axis: `minus` held below -on, `plus` above +on, each kept until
+// back inside off.
+std::uint32_t StickSteps(std::uint32_t held, float value, Key minus, Key plus) {
+  const std::uint32_t m = PadBit(minus), p = PadBit(plus);
+  if (value <= -kStickStepOn) return (held & ~p) | m;
+  if (value >= kStickStepOn) return (held & ~m) | p;
+  if (value > -kStickStepOff) held &= ~m;
+  if (value < kStickStepOff) held &= ~p;
+  return held;
+}
+
+// How long the pads' rumble lasts at most, and their two motors' share of the strength: the heavy
+// motor carries the knock, the light one its edge.
+constexpr float kMaxRumbleSeconds = 1.0f;
+constexpr float kLightMotorShare = 0.5f;
 
 // The UI's event system, none when no runtime is current (device tests, shutdown).
 EventSystem* CurrentEventSystem() { return Runtime::Current() ? &EventSystem::Current() : nullptr; }
@@ -39,6 +87,38 @@ std::vector<std::string> InputDevices::ControlsHelp(const InputState& input) {
        })
     lines.emplace_back(line);
   return lines;
+}
+
+const std::vector<std::string>& InputDevices::GamepadHelp() {
+  static const std::vector<std::string> lines = {
+      "Slew the boom: left stick left / right",
+      "Trolley out / in: left stick up / down",
+      "Hook up / down: right stick up / down",
+      "Hold a trigger for fine control at a quarter speed",
+      "A: grab or release, Y: next camera",
+      "Orbit view: right stick turns it, triggers zoom",
+      "Start: pause",
+      "Menus: d-pad or left stick moves, A presses, B goes back",
+      "Back: this help",
+  };
+  return lines;
+}
+
+int InputDevices::LoadControllerMappings() {
+  int shipped = 0;
+  if (const std::optional<std::filesystem::path> file = Resources::Resolve(kMappingsResource)) {
+    SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb");
+    shipped = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
+    if (shipped < 0) log::Warning("The gamepad mappings '{}' could not be read: {}", file->string(), SDL_GetError());
+  }
+  // SDL read the player's file before ours; read it again so the player's mappings stand.
+  if (const char* own = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE); own && *own) {
+    if (SDL_GameControllerAddMappingsFromFile(own) < 0)
+      log::Warning("The gamepad mappings in SDL_GAMECONTROLLERCONFIG_FILE '{}' could not be read: {}", own, SDL_GetError());
+  }
+  log::Info("Gamepads: SDL's database has {} mappings ({} new from the game's content)", SDL_GameControllerNumMappings(),
+            std::max(shipped, 0));
+  return shipped;
 }
 
 Vec2 InputDevices::PointerPixels(float windowX, float windowY) const {
@@ -63,6 +143,43 @@ void InputDevices::OpenPad(int deviceIndex) {
   log::Info("Gamepad connected: {}", name ? name : "unnamed");
 }
 
+bool InputDevices::Moving(const Pad& pad) {
+  return pad.leftX != 0.0f || pad.leftY != 0.0f || pad.rightY != 0.0f || ShapeStick(pad.rightX) != 0.0f || pad.trigger;
+}
+
+void InputDevices::ClosePad(SDL_JoystickID id, InputState& input) {
+  auto it = pads_.find(id);
+  if (it == pads_.end()) return;
+  if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+  pads_.erase(it);
+  SyncPadKeys(input);  // what it held is let go now, not when it comes back
+  log::Info("Gamepad disconnected");
+}
+
+void InputDevices::SyncPadKeys(InputState& input) {
+  std::uint32_t held = 0;
+  for (const auto& [id, pad] : pads_) held |= pad.buttons | pad.stickKeys;
+  const std::uint32_t changed = held ^ padKeys_;
+  padKeys_ = held;
+  for (unsigned i = 0; i < kPadKeys; ++i) {
+    const Key k = static_cast<Key>(static_cast<unsigned>(Key::GamepadStart) + i);
+    if (!(changed & PadBit(k))) continue;
+    if (held & PadBit(k)) input.QueueKeyDown(k);
+    else input.QueueKeyUp(k);
+  }
+}
+
+void InputDevices::PlayRumble(InputState& input) {
+  const std::optional<RumbleRequest> r = input.TakeRumble();
+  if (!r || !input.usingGamepad()) return;
+  const float strength = std::clamp(r->strength, 0.0f, 1.0f);
+  const auto heavy = static_cast<Uint16>(strength * 65535.0f);
+  const auto light = static_cast<Uint16>(strength * kLightMotorShare * 65535.0f);
+  const auto ms = static_cast<Uint32>(std::clamp(r->seconds, 0.0f, kMaxRumbleSeconds) * 1000.0f);
+  for (auto& [id, pad] : pads_)
+    if (pad.controller) SDL_GameControllerRumble(pad.controller, heavy, light, ms);  // a pad without motors ignores it
+}
+
 void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -79,44 +196,49 @@ void InputDevices::HandleEvent(const SDL_Event& e, InputState& input) {
     case SDL_CONTROLLERDEVICEADDED:
       OpenPad(e.cdevice.which);
       return;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      auto it = pads_.find(e.cdevice.which);
-      if (it == pads_.end()) return;
-      if (it->second.controller) SDL_GameControllerClose(it->second.controller);
-      pads_.erase(it);
-      log::Info("Gamepad disconnected");
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(e.cdevice.which, input);
       return;
-    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      if (e.cbutton.button != SDL_CONTROLLER_BUTTON_START) return;
-      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      bool& held = held_[static_cast<std::size_t>(Key::GamepadStart)];
-      if (held == down) return;
-      held = down;
-      if (down) input.QueueKeyDown(Key::GamepadStart);
-      else input.QueueKeyUp(Key::GamepadStart);
+      const std::optional<Key> k = PadKey(e.cbutton.button);
+      if (!k) return;
+      Pad& pad = pads_[e.cbutton.which];
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) pad.buttons |= PadBit(*k);
+      else pad.buttons &= ~PadBit(*k);
+      SyncPadKeys(input);
       return;
     }
     case SDL_CONTROLLERAXISMOTION: {
       Pad& pad = pads_[e.caxis.which];
-      const float v = ShapeStick(StickValue(e.caxis.value));
+      const float raw = StickValue(e.caxis.value);
+      const float v = ShapeStick(raw);
+      const bool wasMoving = Moving(pad);
       // SDL's stick y grows downwards; pushing a stick away from you is +1 here.
       // A trigger is fine control for the crane and, in the orbit view, its zoom as well.
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad.leftTrigger = StickValue(e.caxis.value);
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad.rightTrigger = StickValue(e.caxis.value);
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.leftX = v;
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad.leftY = -v;
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) pad.rightY = -v;
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) pad.rightX = StickValue(e.caxis.value);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad.leftTrigger = raw;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad.rightTrigger = raw;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        pad.leftX = v;
+        pad.stickKeys = StickSteps(pad.stickKeys, raw, Key::GamepadLeft, Key::GamepadRight);
+      } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        pad.leftY = -v;
+        pad.stickKeys = StickSteps(pad.stickKeys, -raw, Key::GamepadDown, Key::GamepadUp);
+      } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) pad.rightY = -v;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) pad.rightX = raw;
       pad.trigger = pad.leftTrigger > 0.5f || pad.rightTrigger > 0.5f;
+      if (Moving(pad) && !wasMoving) input.QueueDeviceUsed(InputDevice::Gamepad);
+      SyncPadKeys(input);
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      input.QueueDeviceUsed(InputDevice::Keyboard);  // a pointer player reads the keyboard's prompts
+      HandlePointer(e);
+      return;
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
       HandlePointer(e);
@@ -296,6 +418,9 @@ void InputDevices::ReleaseAll(InputState& input) {
       held_[i] = false;
       input.QueueKeyUp(static_cast<Key>(i));
     }
+  // Pads send nothing while the window is away: what they held is let go now.
+  for (auto& [id, pad] : pads_) pad = Pad{pad.controller};
+  SyncPadKeys(input);
   sticks_.ReleaseAll();
   if (EventSystem* ui = CurrentEventSystem()) ui->CancelAll();
   mouseOnUi_ = false;

@@ -15,7 +15,15 @@
 //
 // Gamepad sticks pass a dead zone and a response curve (ShapeStick); holding either trigger is
 // fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
-// factor. Pads may come and go at any time; a pad's Start button is the key GamepadStart.
+// factor. A pad's buttons are keys (Start, Back, A, B, X, Y: GamepadStart and so on); its d-pad
+// and its left stick pushed most of the way are GamepadUp, GamepadDown, GamepadLeft and
+// GamepadRight, for stepping through menus. Pads may come and go at any time: one pulled out lets
+// go of its sticks and its buttons at once. Pads are known by SDL's controller database, the
+// mappings shipped in the content and the player's own (LoadControllerMappings).
+//
+// Every device notes itself as the one in use (InputState::lastDevice): a pad's button or a stick
+// or trigger starting to move, a key, a mouse press or a touch. Rumbles the game asks for play on
+// the pads only while a pad is the device in use.
 //
 // The view (the game's orbiting camera) has axes of its own, written with the crane's:
 //   "ViewDragX", "ViewDragY"  right- or middle-button drag, or a lone finger's drag away from the
@@ -40,6 +48,7 @@
 #include <SDL_gamecontroller.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +82,9 @@ class InputDevices {
   void HandleEvent(const SDL_Event& event, InputState& input);
   // Writes "Yaw", "Trolley" and "Pulley" from the current device state. Once per frame.
   void ApplyAxes(InputState& input);
+  // Plays the rumble the game asked for since the last call on every open pad, when a pad is the
+  // device in use (else it is dropped). Once per frame, after the tick.
+  void PlayRumble(InputState& input);
   // Focus lost: every held key is released (and queued as released), the sticks let go, and the
   // UI's presses and drags end without clicks.
   void ReleaseAll(InputState& input);
@@ -91,9 +103,20 @@ class InputDevices {
 
   int gamepadCount() const { return static_cast<int>(pads_.size()); }
 
+  // Adds the controller mappings shipped in the content (kMappingsResource, SDL's text format, one
+  // pad a line) to SDL's own database, after SDL's start-up has read its built-in one and the
+  // player's SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE; the player's file is read
+  // again afterwards, so the player's own mappings win over the shipped ones. Call once after the
+  // game-controller subsystem starts, before the first events are polled. Returns the number of
+  // shipped mappings for pads SDL had none for (-1: the file is unreadable).
+  static constexpr const char* kMappingsResource = "ProjectSettings/GameControllers.txt";
+  static int LoadControllerMappings();
+
   // The controls as the help panel lists them, one line each: the keys from the input's binding
   // table, then the pads, the view and the sticks.
   static std::vector<std::string> ControlsHelp(const InputState& input);
+  // The same for a player on a gamepad (shown while a pad is the device in use).
+  static const std::vector<std::string>& GamepadHelp();
 
  private:
   struct Pad {
@@ -102,7 +125,13 @@ class InputDevices {
     float rightX = 0.0f;                              // raw (the view applies its own dead zone)
     float leftTrigger = 0.0f, rightTrigger = 0.0f;    // 0..1
     bool trigger = false;                             // either trigger pressed past half way
+    std::uint32_t buttons = 0;    // pad keys its buttons hold (bit i: Key::GamepadStart + i)
+    std::uint32_t stickKeys = 0;  // direction keys its left stick holds, as those bits
   };
+  static bool Moving(const Pad& pad);  // a stick off its dead zone or a trigger pressed
+  // Queues the edges of the pad keys held by any pad since the last call.
+  void SyncPadKeys(InputState& input);
+  void ClosePad(SDL_JoystickID id, InputState& input);
   Vec2 PointerPixels(float windowX, float windowY) const;
   void OpenPad(int deviceIndex);
   void HandlePointer(const SDL_Event& e);
@@ -117,6 +146,7 @@ class InputDevices {
 
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::map<SDL_JoystickID, Pad> pads_;
+  std::uint32_t padKeys_ = 0;  // the pad keys held over every pad, as last queued
   VirtualSticks sticks_;
   bool sticksOn_ = true;
   bool sticksRevealed_ = false;

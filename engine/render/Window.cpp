@@ -34,6 +34,7 @@ class SdlSession {
     }
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!pads_) log::Warning("Gamepads are unavailable: {}", SDL_GetError());
+    else (void)InputDevices::LoadControllerMappings();  // it logs what it found
   }
   ~SdlSession() {
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -162,6 +163,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
         runtime.input().QueueFocus(false);
       }
       if (gained) runtime.input().QueueFocus(true);
+      // A pad's Back is its F1.
+      if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) control.showHelp = !control.showHelp;
       devices.HandleEvent(e, runtime.input());
     }
     if (control.quit) break;
@@ -185,6 +188,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (ActionPressed(input, kFullScreenAction, Key::F11)) Screen::SetFullScreen(!Screen::fullScreen());
     if (ActionPressed(input, kHelpAction, Key::F1)) control.showHelp = !control.showHelp;
     if (ActionPressed(input, kFrameRateAction, Key::F3)) control.showFrameRate = !control.showFrameRate;
+    devices.PlayRumble(runtime.input());
     const Uint64 drawStart = SDL_GetPerformanceCounter();
     tickSeconds += static_cast<double>(drawStart - tickStart) / ticksPerSecond;
 
@@ -202,7 +206,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       CollectVisibleUi(covered);
       if (sticksDrawn) CollectSticks(devices.sticks(), covered);
       if (control.showHelp) {
-        const std::optional<Rect> help = overlay.DrawHelp(InputDevices::ControlsHelp(runtime.input()), covered);
+        const std::optional<Rect> help = overlay.DrawHelp(
+            runtime.input().usingGamepad() ? InputDevices::GamepadHelp() : InputDevices::ControlsHelp(runtime.input()), covered);
         control.helpDrawn = help.has_value();
         if (help) covered.push_back(*help);
       }

@@ -18,6 +18,7 @@ class Button : public Selectable, public IPointerClickHandler {
   UiEvent<> onClick;
 
   void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit() override { Press(); }
   // Raises onClick as a click would (ignored when the button cannot be used).
   void Press();
 

@@ -37,7 +37,7 @@ bool Selectable::IsInteractable() const {
 Selectable::State Selectable::currentState() const {
   if (!IsInteractable()) return State::Disabled;
   if (pointerDown_ && pointerInside_) return State::Pressed;
-  if (pointerInside_) return State::Highlighted;
+  if (pointerInside_ || padSelected_) return State::Highlighted;
   return State::Normal;
 }
 
@@ -54,6 +54,7 @@ void Selectable::OnEnable() { UpdateLook(true); }
 void Selectable::OnDisable() {
   pointerInside_ = false;
   pointerDown_ = false;
+  padSelected_ = false;
   DimContent(false);
   // Back to the authored look while not in use.
   if (Graphic* g = targetGraphic.get()) {
@@ -113,6 +114,12 @@ void Selectable::DimContent(bool dim) {
     if (owner && owner != this) continue;
     label->SetTint(tint);
   }
+}
+
+void Selectable::SetPadSelected(bool selected) {
+  if (selected == padSelected_) return;
+  padSelected_ = selected;
+  UpdateLook();
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {

@@ -5,7 +5,8 @@
 //   ColorTint   the target graphic's tint is the state's colour × colorMultiplier;
 //   SpriteSwap  the target image shows the state's sprite (none: its own sprite).
 // States: Disabled when it cannot be used, else Pressed while a pointer that went down on it is
-// over it, Highlighted while a pointer is over it, else Normal. The look follows the state at
+// over it, Highlighted while a pointer is over it or a gamepad's highlight is on it
+// (NavigationGroup), else Normal. The look follows the state at
 // once on pointer events and once a frame (LateUpdate) for changes of interactable.
 //
 // A widget that dims its content when disabled (Button does) also draws every label under it at
@@ -59,6 +60,15 @@ class Selectable : public Component,
   Image* image() const;
   RectTransform* rectTransform() const;
 
+  // A gamepad's A on it (NavigationGroup): what a click does; nothing by default.
+  virtual void OnSubmit() {}
+  // A gamepad's step (a unit direction, y up) while the highlight is on it: true when the widget
+  // used it itself, false to let the highlight move on.
+  virtual bool OnPadStep(const Vec2& /*direction*/) { return false; }
+  // The gamepad's highlight is on it.
+  void SetPadSelected(bool selected);
+  bool padSelected() const { return padSelected_; }
+
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
   void OnPointerEnter(PointerEventData& e) override;
@@ -78,6 +88,7 @@ class Selectable : public Component,
  private:
   bool pointerInside_ = false;
   bool pointerDown_ = false;
+  bool padSelected_ = false;
   State shown_ = State::Normal;
   bool lookApplied_ = false;
   bool contentDimmed_ = false;

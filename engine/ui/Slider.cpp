@@ -110,4 +110,13 @@ void Slider::LateUpdate() {
   UpdateVisuals();  // the range may have been changed directly
 }
 
+bool Slider::OnPadStep(const Vec2& step) {
+  const float along = step[axis()];
+  if (along == 0.0f || !IsInteractable()) return false;
+  const float by = wholeNumbers ? 1.0f : (maxValue - minValue) / 10.0f;
+  const bool up = (along > 0.0f) != reversed();  // towards maxValue
+  SetValue(value() + (up ? by : -by));
+  return true;
+}
+
 }  // namespace host

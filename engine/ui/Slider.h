@@ -39,6 +39,8 @@ class Slider : public Selectable, public IDragHandler {
 
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
+  // A step along its length moves the value a tenth of the range (one, with whole numbers).
+  bool OnPadStep(const Vec2& step) override;
 
   void OnEnable() override;
   void LateUpdate() override;

@@ -41,7 +41,9 @@ void Toggle::SetGroup(ToggleGroup* g) {
   }
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
+void Toggle::OnPointerClick(PointerEventData&) { OnSubmit(); }
+
+void Toggle::OnSubmit() {
   if (!IsInteractable()) return;
   if (isOn_) {
     ToggleGroup* g = group_.get();

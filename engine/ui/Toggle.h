@@ -32,6 +32,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetGroup(ToggleGroup* g);
 
   void OnPointerClick(PointerEventData& e) override;
+  void OnSubmit() override;  // as a click
 
   void OnEnable() override;
   void OnDisable() override;

@@ -15,6 +15,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/NavigationGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectMask2D.h"
@@ -206,6 +207,7 @@ void RegisterUiLayerTypes() {
   RegisterType<Button>();
   RegisterType<Toggle>();
   RegisterType<ToggleGroup>();
+  RegisterType<NavigationGroup>();
   RegisterType<Slider>();
   RegisterType<ScrollRect>();
   RegisterType<GridLayoutGroup>();

@@ -1,6 +1,6 @@
 // The coaching prompts of the shipped first levels, played by the autopilot: each line comes up at
-// the moment of the lift it speaks of, in order (once per load), in the player's language, and goes
-// when done.
+// the moment of the lift it speaks of, in order (once per load), in the player's language and
+// naming the pad's controls for a pad player, and goes when done.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/CraneController.h"
 #include "game/LevelController.h"
+#include "game/LevelPrompts.h"
 #include "game/ProgressKeys.h"
 #include "game/PromptLine.h"
 #include "tests/scenarios/PlaySceneFixture.h"
@@ -30,8 +31,9 @@ class LevelPromptsTest : public jibtest::PlaySceneTest {
  protected:
   // Plays the level with the autopilot until the result panel has counted; every change of the
   // prompt line's text, with the autopilot's phase at that moment.
-  std::vector<Seen> PlayOut(const std::string& level, int language) {
+  std::vector<Seen> PlayOut(const std::string& level, int language, bool pad) {
     Play(level, [&] { host::Prefs().SetInt(ProgressKeys::kLanguage, language); });
+    if (pad) rt().input().QueueDeviceUsed(host::InputDevice::Gamepad);
     std::vector<Seen> seen;
     PromptLine* prompt = rt().FindObjectOfType<PromptLine>();
     EXPECT_NE(prompt, nullptr) << "the play screen has its prompt line";
@@ -60,6 +62,7 @@ class LevelPromptsTest : public jibtest::PlaySceneTest {
 struct PromptRun {
   const char* level;
   int language;  // the stored language index: 0 English, 1 Spanish
+  bool pad;      // played on a gamepad
 };
 
 class LevelPromptsInEachLanguage : public LevelPromptsTest, public ::testing::WithParamInterface<PromptRun> {};
@@ -69,19 +72,27 @@ TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderA
   struct Line {
     const char* english;
     const char* spanish;
+    const char* padEnglish;
+    const char* padSpanish;
     std::vector<P> phases;  // the autopilot's phases in which the line may come up
   };
   const std::vector<Line> lines = {
-      // English                                  Spanish                                       phases
+      // English, Spanish; on a pad, English, Spanish; phases
       // Level1's hook starts over its barrel: it comes down while the autopilot still lines it up.
-      {"Lower the hook slowly onto the barrel", "Baja el gancho despacio sobre el barril", {P::ToLoad, P::Descend}},
-      {"Grab", "Engancha", {P::Descend, P::Grab}},
-      {"Lift clear, then swing over the slab", "Levántalo bien y llévalo sobre la losa", {P::Lift, P::ToZone}},
-      {"Set it down gently on the slab", "Déjalo con suavidad sobre la losa", {P::ToZone, P::Lower}},
-      {"Release", "Suelta", {P::Lower, P::Release}},
+      {"Lower the hook slowly onto the barrel", "Baja el gancho despacio sobre el barril",
+       "Lower the hook slowly onto the barrel (right stick)", "Baja el gancho despacio al barril (stick derecho)",
+       {P::ToLoad, P::Descend}},
+      {"Grab", "Engancha", "Grab: press A", "Engancha: pulsa A", {P::Descend, P::Grab}},
+      {"Lift clear, then swing over the slab", "Levántalo bien y llévalo sobre la losa",
+       "Lift clear (right stick), swing over the slab (left)", "Sube (stick derecho) y llévalo a la losa (izquierdo)",
+       {P::Lift, P::ToZone}},
+      {"Set it down gently on the slab", "Déjalo con suavidad sobre la losa",
+       "Set it down gently on the slab (right stick)", "Déjalo con suavidad en la losa (stick derecho)",
+       {P::ToZone, P::Lower}},
+      {"Release", "Suelta", "Release: press A", "Suelta: pulsa A", {P::Lower, P::Release}},
   };
   const PromptRun run = GetParam();
-  const std::vector<Seen> seen = PlayOut(run.level, run.language);
+  const std::vector<Seen> seen = PlayOut(run.level, run.language, run.pad);
   // Each line comes up once per load, in order, and each gives way to the next or to nothing.
   std::vector<Seen> shown;
   for (const Seen& s : seen)
@@ -92,7 +103,9 @@ TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderA
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const Line& line = lines[i % lines.size()];
     SCOPED_TRACE(std::string(line.english) + " for load " + std::to_string(i / lines.size() + 1));
-    EXPECT_EQ(shown[i].text, run.language == 0 ? line.english : line.spanish);
+    const char* expected = run.pad ? (run.language == 0 ? line.padEnglish : line.padSpanish)
+                                   : (run.language == 0 ? line.english : line.spanish);
+    EXPECT_EQ(shown[i].text, expected);
     EXPECT_NE(std::find(line.phases.begin(), line.phases.end(), shown[i].phase), line.phases.end())
         << "came up while the autopilot was in " << Autopilot::PhaseName(shown[i].phase);
     if (std::string(line.english) == "Release") {
@@ -103,9 +116,44 @@ TEST_P(LevelPromptsInEachLanguage, TheFirstLevelPromptsEachStepOfTheLiftInOrderA
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPromptsInEachLanguage,
-                         ::testing::Values(PromptRun{"Level1", 0}, PromptRun{"Level1", 1}, PromptRun{"Level2", 0}),
+                         ::testing::Values(PromptRun{"Level1", 0, false}, PromptRun{"Level1", 1, false},
+                                           PromptRun{"Level2", 0, false}, PromptRun{"Level1", 0, true},
+                                           PromptRun{"Level1", 1, true}),
                          [](const auto& p) {
-                           return std::string(p.param.level) + (p.param.language == 0 ? "English" : "Spanish");
+                           return std::string(p.param.level) + (p.param.language == 0 ? "English" : "Spanish") +
+                                  (p.param.pad ? "OnAPad" : "");
                          });
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelPromptsTest, EveryPromptLineFitsTheLineInEveryLanguageOnTheKeyboardAndThePad) {
+  using Tavrel::Lumbrix::TLXLocalizationManager;
+  for (const char* level : {"Level1", "Level2"}) {
+    SCOPED_TRACE(level);
+    Play(level);
+    ASSERT_FALSE(HasFatalFailure());
+    const host::AssetRef<host::TextAsset> file = host::Resources::LoadText("TLXLocalizationFile");
+    ASSERT_TRUE(file);
+    const TLXLocalizationManager::Table table = TLXLocalizationManager::ReadTable(file->text, "TLXLocalizationFile");
+    const LevelPrompts* prompts = lc->levelData->gameObject().GetComponent<LevelPrompts>();
+    host::Text* label = rt().FindObjectOfType<PromptLine>()->label.get();
+    ASSERT_TRUE(prompts && label);
+    for (const std::string& key : prompts->keys) {
+      for (const std::string& variant : {key, key + PromptLine::kPadSuffix}) {
+        const auto texts = table.find(variant);
+        ASSERT_NE(texts, table.end()) << variant << " is in the text table";
+        for (const std::string& text : texts->second) {
+          label->text = text;
+          // Measured unwrapped: a wrapped second line would be cut off by the line's height.
+          EXPECT_LE(label->preferredWidth(), label->rectTransform()->rect().width) << "\"" << text << "\" fits on one line";
+        }
+      }
+    }
+    TearDown();
+    runtime_ = std::make_unique<host::Runtime>();
+  }
+}
 
 }  // namespace

@@ -1,15 +1,22 @@
 // The window's devices as the crane sees them: keys into the key queue (and through the input's
 // binding table into the axes), gamepad sticks, and the on-screen sticks, all through real SDL
-// event records.
+// event records; and gamepads as SDL itself reports them, through its virtual joysticks: plugged in
+// and pulled out, known by the mappings, rumbling.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
+#include "engine/content/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/render/InputDevices.h"
 #include "engine/render/VirtualSticks.h"
 #include "engine/scene/Screen.h"
 #include "tests/engine/render/TouchEvents.h"
+#include "tests/engine/render/VirtualPads.h"
 
 namespace {
 
@@ -248,23 +255,229 @@ TEST_F(InputDevicesTest, ALoneFingerAwayFromTheSticksTurnsTheViewAndTwoPinchIt) 
   EXPECT_EQ(dragX(), 0.0f);
 }
 
-TEST_F(InputDevicesTest, AGamepadsStartIsTheGamepadStartKey) {
+SDL_Event PadButton(SDL_JoystickID pad, SDL_GameControllerButton button, bool down) {
   SDL_Event e{};
-  e.type = SDL_CONTROLLERBUTTONDOWN;
-  e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
-  Send(e);
-  Send(e);  // a second pad's Start while the first is down is no second press
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = pad;
+  e.cbutton.button = static_cast<Uint8>(button);
+  return e;
+}
+
+TEST_F(InputDevicesTest, APadsButtonsAreKeysAndEitherPadHoldsThem) {
+  struct Case {
+    SDL_GameControllerButton button;
+    Key key;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_BUTTON_START, Key::GamepadStart},    {SDL_CONTROLLER_BUTTON_BACK, Key::GamepadBack},
+      {SDL_CONTROLLER_BUTTON_A, Key::GamepadA},            {SDL_CONTROLLER_BUTTON_B, Key::GamepadB},
+      {SDL_CONTROLLER_BUTTON_X, Key::GamepadX},            {SDL_CONTROLLER_BUTTON_Y, Key::GamepadY},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::GamepadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::GamepadDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::GamepadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::GamepadRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(host::KeyName(c.key));
+    Send(PadButton(1, c.button, true));
+    Send(PadButton(2, c.button, true));  // a second pad's press while the first holds it is no second press
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(c.key));
+    EXPECT_TRUE(input.usingGamepad());
+    Send(PadButton(1, c.button, false));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKey(c.key)) << "the second pad still holds it";
+    Send(PadButton(2, c.button, false));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyUp(c.key));
+  }
+  Send(PadButton(1, SDL_CONTROLLER_BUTTON_GUIDE, true));  // a button the game has no key for
   input.BeginFrame();
+  for (const Case& c : cases) EXPECT_FALSE(input.GetKey(c.key));
+
+  // The window losing focus lets go of what a pad holds too: it hears nothing while away.
+  Send(PadButton(1, SDL_CONTROLLER_BUTTON_A, true));
+  Send(PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 32767));
+  input.BeginFrame();
+  devices.ReleaseAll(input);
+  Axes();
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyUp(Key::GamepadA));
+  EXPECT_FALSE(input.GetKey(Key::GamepadRight));
+  EXPECT_EQ(Yaw(), 0.0f);
+}
+
+TEST_F(InputDevicesTest, TheLeftStickStepsMenusOncePerPushAndTheDeviceInUseFollowsThePlayer) {
+  struct Step {
+    SDL_GameControllerAxis axis;
+    Sint16 value;
+    Key held;  // the direction key held after it (Count: none)
+  };
+  const Step steps[] = {
+      // axis                    value   held
+      {SDL_CONTROLLER_AXIS_LEFTY, -30000, Key::GamepadUp},     // pushed away
+      {SDL_CONTROLLER_AXIS_LEFTY, -16000, Key::GamepadUp},     // eased off, still past the let-go point
+      {SDL_CONTROLLER_AXIS_LEFTY, -20000, Key::GamepadUp},     // pushed again: no second step
+      {SDL_CONTROLLER_AXIS_LEFTY, -10000, Key::Count},         // let go
+      {SDL_CONTROLLER_AXIS_LEFTY, 25000, Key::GamepadDown},
+      {SDL_CONTROLLER_AXIS_LEFTY, -25000, Key::GamepadUp},     // straight across
+      {SDL_CONTROLLER_AXIS_LEFTY, 0, Key::Count},
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, Key::GamepadRight},
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, Key::GamepadLeft},
+      {SDL_CONTROLLER_AXIS_LEFTX, 0, Key::Count},
+  };
+  int downs = 0;
+  for (const Step& s : steps) {
+    Send(PadAxis(3, s.axis, s.value));
+    input.BeginFrame();
+    for (Key k : {Key::GamepadUp, Key::GamepadDown, Key::GamepadLeft, Key::GamepadRight}) {
+      EXPECT_EQ(input.GetKey(k), k == s.held) << host::KeyName(k) << " after " << s.value;
+      downs += input.GetKeyDown(k) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(downs, 5) << "up, down, up, right, left: one step per push";
+  EXPECT_TRUE(input.usingGamepad());
+
+  // The d-pad and the stick pushed the same way are one press.
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_LEFTY, 30000));
+  Send(PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true));
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_LEFTY, 0));
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKey(Key::GamepadDown)) << "the d-pad holds it after the stick lets go";
+
+  // A key, a mouse press or a touch hands the prompts back to the keyboard; a stick starting to
+  // move takes them again, a stick resting in its dead zone does not.
+  Send(KeyEvent(SDLK_LSHIFT, true));
+  input.BeginFrame();
+  EXPECT_FALSE(input.usingGamepad());
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_RIGHTY, 2000));
+  input.BeginFrame();
+  EXPECT_FALSE(input.usingGamepad()) << "inside the dead zone";
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_RIGHTY, 20000));
+  input.BeginFrame();
+  EXPECT_TRUE(input.usingGamepad());
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, Vec2(640, 360)));
+  input.BeginFrame();
+  EXPECT_FALSE(input.usingGamepad());
+}
+
+// Real SDL gamepads: SDL's virtual joysticks, reported through SDL's own events.
+class VirtualPadTest : public InputDevicesTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pads.ok()) << SDL_GetError(); }
+  void TearDown() override {
+    pads.DetachAll();
+    Pump();  // the devices close what went
+    host::Resources::Clear();
+  }
+  void Pump() { rendertest::VirtualPads::Pump(devices, input); }
+
+  rendertest::VirtualPads pads;
+};
+
+TEST_F(VirtualPadTest, APadPluggedInWhilePlayingDrivesTheCraneAndPullingItOutLetsGoOfEverything) {
+  Pump();
+  ASSERT_EQ(devices.gamepadCount(), 0);
+  SDL_Joystick* pad = pads.Hold(pads.Attach("Test Pad", 1));
+  Pump();
+  ASSERT_EQ(devices.gamepadCount(), 1) << "opened as it came";
+
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // pushed away: hook up
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+  Pump();
+  Axes();
+  input.BeginFrame();
+  EXPECT_EQ(Yaw(), 1.0f);
+  EXPECT_EQ(Pulley(), 1.0f);
+  EXPECT_TRUE(input.GetKeyDown(Key::GamepadA));
   EXPECT_TRUE(input.GetKeyDown(Key::GamepadStart));
-  e.type = SDL_CONTROLLERBUTTONUP;
-  Send(e);
+  EXPECT_TRUE(input.GetKey(Key::GamepadRight)) << "the stick pushed all the way steps a menu too";
+  EXPECT_TRUE(input.usingGamepad());
+
+  // Pulled out with the stick and the buttons held: nothing stays stuck.
+  pads.Detach(pad);
+  Pump();
+  Axes();
   input.BeginFrame();
-  EXPECT_TRUE(input.GetKeyUp(Key::GamepadStart));
-  e.type = SDL_CONTROLLERBUTTONDOWN;
-  e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
-  Send(e);
+  EXPECT_EQ(devices.gamepadCount(), 0);
+  EXPECT_EQ(Yaw(), 0.0f);
+  EXPECT_EQ(Pulley(), 0.0f);
+  for (Key k : {Key::GamepadA, Key::GamepadStart, Key::GamepadRight}) {
+    EXPECT_TRUE(input.GetKeyUp(k)) << host::KeyName(k) << " let go when the pad went";
+    EXPECT_FALSE(input.GetKey(k)) << host::KeyName(k);
+  }
+
+  // Plugged back in, it starts from rest and drives again.
+  pad = pads.Hold(pads.Attach("Test Pad", 1));
+  Pump();
+  Axes();
+  EXPECT_EQ(devices.gamepadCount(), 1);
+  EXPECT_EQ(Yaw(), 0.0f);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // pulled back: trolley in
+  Pump();
+  Axes();
+  EXPECT_EQ(Trolley(), -1.0f);
+}
+
+TEST_F(VirtualPadTest, PadsAreKnownByTheShippedMappingsAndThePlayersOwnWin) {
+  // Three pads SDL has no mapping for; the GUIDs are SDL's for their names and ids.
+  std::string guid[3];
+  for (int i = 0; i < 3; ++i) guid[i] = pads.GuidOf(pads.Attach("Odd Pad", static_cast<Uint16>(10 + i), /*standard=*/false));
+  EXPECT_FALSE(SDL_IsGameController(0)) << "unknown to SDL's own database";
+  pads.DetachAll();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);  // SDL reads the player's mappings when it starts
+
+  const std::string layout = ",a:b0,b:b1,x:b2,y:b3,start:b6,leftx:a0,lefty:a1,rightx:a2,righty:a3,platform:Linux,";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jib-pads-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "ProjectSettings");
+  {
+    std::ofstream shipped(dir / "ProjectSettings" / "GameControllers.txt");
+    shipped << "# the game's own\n";
+    for (int i = 0; i < 3; ++i) shipped << guid[i] << ",Shipped " << i << layout << "\n";
+    std::ofstream own(dir / "own.txt");
+    own << guid[1] << ",Player File" << layout << "\n";
+  }
+  host::Resources::SetRoot(dir);
+  setenv("SDL_GAMECONTROLLERCONFIG_FILE", (dir / "own.txt").c_str(), 1);
+  setenv("SDL_GAMECONTROLLERCONFIG", (guid[2] + ",Player Variable" + layout).c_str(), 1);
+  const int sdlInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  const int shipped = host::InputDevices::LoadControllerMappings();
+  unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+  unsetenv("SDL_GAMECONTROLLERCONFIG");
+  ASSERT_EQ(sdlInit, 0) << SDL_GetError();
+  EXPECT_EQ(shipped, 1) << "the two pads the player maps already had a mapping of theirs";
+
+  const char* expected[3] = {"Shipped 0", "Player File", "Player Variable"};
+  for (int i = 0; i < 3; ++i) pads.Attach("Odd Pad", static_cast<Uint16>(10 + i), /*standard=*/false);
+  Pump();
+  EXPECT_EQ(devices.gamepadCount(), 3) << "each one opened as a gamepad";
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(SDL_IsGameController(i));
+    EXPECT_STREQ(SDL_GameControllerNameForIndex(i), expected[i]);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(VirtualPadTest, AKnocksRumblePlaysOnThePadOnlyWhileThePadIsInUse) {
+  rendertest::VirtualPads::Motors motors{0, 0};
+  pads.Attach("Rumble Pad", 2, true, &motors);
+  Pump();
+  ASSERT_EQ(devices.gamepadCount(), 1);
+
+  input.QueueDeviceUsed(host::InputDevice::Keyboard);
   input.BeginFrame();
-  EXPECT_FALSE(input.GetKeyDown(Key::GamepadStart));
+  input.RequestRumble(0.5f, 0.2f);
+  devices.PlayRumble(input);
+  EXPECT_EQ(motors.first, 0) << "a keyboard player's idle pad stays still";
+  EXPECT_FALSE(input.TakeRumble()) << "and the request is not kept for later";
+
+  input.QueueDeviceUsed(host::InputDevice::Gamepad);
+  input.BeginFrame();
+  input.RequestRumble(0.25f, 0.1f);
+  input.RequestRumble(0.5f, 0.2f);  // the stronger of one frame's knocks
+  devices.PlayRumble(input);
+  EXPECT_NEAR(motors.first, 32767, 2);
+  EXPECT_NEAR(motors.second, 16383, 2);
 }
 
 TEST_F(InputDevicesTest, TheSticksShowOnceThisPlayerDrivesByTouch) {

@@ -108,3 +108,24 @@ TEST_F(WindowTest, TheWindowLosingFocusOrGoingToTheBackgroundReachesTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, APadsBackButtonTogglesTheHelpAsF1Does) {
+  host::WindowOptions options;
+  options.width = 320;
+  options.height = 180;
+  options.maxFrames = 6;
+  std::vector<bool> shown;
+  const int code = host::RunWindow(options, rt(), [&](host::WindowControl& c) {
+    shown.push_back(c.showHelp);
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = c.frame == 1 || c.frame == 3 ? SDL_CONTROLLER_BUTTON_BACK : SDL_CONTROLLER_BUTTON_A;
+    SDL_PushEvent(&e);  // polled at the start of the next frame
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, false, false}));
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // Buildings and props in a real Bullet world with a real level controller: what a strike by a
 // load or the crane costs, the settling grace, props knocked down to the ground, the crash sound,
-// and the crane's own parts charging for the impulse of their contacts.
+// and the crane's own parts charging for the impulse of their contacts and rumbling the pad.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/KnockEffects.h"
 #include "game/scenery/CollidableScenery.h"
 #include "game/scenery/CraneCollider.h"
 #include "tests/game/scenery/SceneryFixture.h"
@@ -191,6 +193,7 @@ TEST_P(CraneColliderTest, ChargesTheImpulseTimesBaseValueFromTheFirstFrame) {
   auto* collider = part->AddComponent<CraneCollider>();
   collider->baseValue = c.baseValue;
   auto* probe = part->AddComponent<ContactProbe>();
+  const KnockEffects* effects = Make("KnockEffects")->AddComponent<KnockEffects>();
   StartLevel();
   ASSERT_EQ(collider->levelController.get(), lc);
   // Without gravity, so the only push is the strike; a resting part just overlaps the floor.
@@ -204,6 +207,12 @@ TEST_P(CraneColliderTest, ChargesTheImpulseTimesBaseValueFromTheFirstFrame) {
   EXPECT_LT(host::Time::timeSinceLevelLoad(), 0.2f);
   EXPECT_EQ(lc->damageDone, c.charged ? static_cast<int>(c.baseValue * impulse) : 0);
   EXPECT_EQ(lc->causedDamage, c.charged);
+  // A knock that costs is felt on the pad, as hard as the strike.
+  const std::optional<host::RumbleRequest> rumble = rt().input().TakeRumble();
+  ASSERT_EQ(rumble.has_value(), c.charged);
+  if (rumble) {
+    EXPECT_NEAR(rumble->strength, c.speed * effects->rumblePerSpeed, 0.05f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Crane, CraneColliderTest, ::testing::ValuesIn(kCraneCases),
