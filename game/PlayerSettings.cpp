@@ -12,6 +12,7 @@
 #include "engine/scene/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/CameraController.h"
+#include "game/KnockEffects.h"
 #include "game/CraneController.h"
 #include "game/ProgressKeys.h"
 #include "game/SwayCoach.h"
@@ -246,6 +247,7 @@ int VolumePercent(Volume v) { return StoredInt(kVolumes[static_cast<int>(v)], 10
 host::StickMode Sticks() { return static_cast<host::StickMode>(StoredInt(kSticks, 0, 0, 2)); }
 bool FullScreen() { return host::Prefs().GetInt(kFullScreen, 0) == 1; }
 bool CameraShake() { return host::Prefs().GetInt(CameraController::kCameraShakeKey, 1) != 0; }
+bool Rumble() { return host::Prefs().GetInt(KnockEffects::kRumbleKey, 1) != 0; }
 
 int TextSizePercent() {
   const int v = host::Prefs().GetInt(kTextSize, 100);
@@ -332,6 +334,7 @@ void SetFullScreen(bool on) {
 }
 
 void SetCameraShake(bool on) { host::Prefs().SetInt(CameraController::kCameraShakeKey, on ? 1 : 0); }
+void SetRumble(bool on) { host::Prefs().SetInt(KnockEffects::kRumbleKey, on ? 1 : 0); }
 
 void ApplyControls(host::InputState& input) {
   const ControlTable& table = Controls();

@@ -79,6 +79,7 @@ host::StickMode Sticks();
 int TextSizePercent();  // one of kTextSizes
 bool FullScreen();
 bool CameraShake();
+bool Rumble();
 inline constexpr std::array<int, 4> kTextSizes = {90, 100, 115, 130};
 
 // The other actions whose current keys include key (none for host::Key::Count).
@@ -97,6 +98,7 @@ void SetSticks(host::StickMode m);
 void SetTextSizePercent(int percent);
 void SetFullScreen(bool on);
 void SetCameraShake(bool on);
+void SetRumble(bool on);
 
 // Installs everything in the runtime and the process (input, audio, text, screen).
 void Apply(host::Runtime& runtime);

@@ -237,6 +237,7 @@ void SettingsScreen::Build() {
   // The window's state, which its full-screen key flips too.
   AddToggle("fullScreen", "SettingsFullScreen", [] { return host::Screen::fullScreen(); }, PlayerSettings::SetFullScreen);
   AddToggle("cameraShake", "SettingsCameraShake", PlayerSettings::CameraShake, PlayerSettings::SetCameraShake);
+  AddToggle("rumble", "SettingsRumble", PlayerSettings::Rumble, PlayerSettings::SetRumble);
 
   content->SetSizeDelta(host::Vec2(content->sizeDelta().x, rowHeight * static_cast<float>(rows_.size())));
   Refresh();
