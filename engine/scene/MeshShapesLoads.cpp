@@ -309,6 +309,16 @@ void Cartons(const Vec3& s, float beam, Pieces& p) {
   }
 }
 
+// A steel I-beam along the box: a flange along its top and its bottom, the web between them.
+// `beam` is a flange's thickness.
+void Girder(const Vec3& s, float beam, Pieces& p) {
+  const Frame f(s);
+  const float L = f.length, H = f.height, C = f.width;
+  const float flange = std::clamp(beam, 0.0f, 0.25f * H);
+  for (float sy : {-1.0f, 1.0f}) p.body.push_back(f.BlockAt(0.0f, sy * 0.5f * (H - flange), 0.0f, L, flange, C));
+  p.body.push_back(f.BlockAt(0.0f, 0.0f, 0.0f, L, H - 2.0f * flange, std::min(0.8f * flange, 0.3f * C)));
+}
+
 }  // namespace
 
 bool AppendLoadShape(Shape shape, const Vec3& size, float beam, std::vector<Mat4>& body, std::vector<Mat4>& trim) {
@@ -328,6 +338,7 @@ bool AppendLoadShape(Shape shape, const Vec3& size, float beam, std::vector<Mat4
     case Shape::Container: Container(size, beam, p); return true;
     case Shape::Pallet: Pallet(size, p); return true;
     case Shape::Cartons: Cartons(size, beam, p); return true;
+    case Shape::Girder: Girder(size, beam, p); return true;
     default: return false;
   }
 }

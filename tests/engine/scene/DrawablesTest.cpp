@@ -130,6 +130,7 @@ TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
       {"a container's thick frame",   Shape::Container,       {2, 1, 1},           3.0f,  true},
       {"a pallet",                    Shape::Pallet,          {2, 0.2f, 1.6f},     0.0f,  true},
       {"cartons on a pallet",         Shape::Cartons,         {1.9f, 0.8f, 1.5f},  0.03f, true},
+      {"a girder",                    Shape::Girder,          {6, 0.4f, 0.4f},     0.05f, false},
       {"nothing at all",              Shape::TriangleLattice, {0, 0, 0},           0.14f, false},
   };
   host::Object* o = Make("Part");
