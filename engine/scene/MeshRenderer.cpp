@@ -76,7 +76,8 @@ HOST_DEFINE_TYPE(MeshRenderer, "MeshRenderer")
 EnumInfo HostEnumInfo(MeshRenderer::Shape*) {
   return {{{"Box", 0}, {"SquareLattice", 1}, {"TriangleLattice", 2}, {"Cylinder", 3},
            {"HookBlock", 4}, {"Hook", 5}, {"Wheel", 6}, {"Bogie", 7}, {"FlatWagon", 8}, {"Locomotive", 9},
-           {"Car", 10}, {"Container", 11}, {"Pallet", 12}, {"Cartons", 13}, {"Girder", 14}}};
+           {"Car", 10}, {"Container", 11}, {"Pallet", 12}, {"Cartons", 13}, {"Girder", 14},
+           {"Drum", 15}, {"Eye", 16}}};
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {

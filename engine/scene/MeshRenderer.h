@@ -12,7 +12,8 @@
 //   TriangleLattice  the same with two chords along the bottom and one along the top (a jib)
 //   Cylinder         upright along the box's height: a body of turned slabs, a rim standing out
 //                    at the top and bottom (a barrel)
-//   HookBlock, Hook, Wheel, Bogie, FlatWagon, Locomotive, Car, Container, Pallet, Cartons, Girder
+//   HookBlock, Hook, Eye, Drum, Wheel, Bogie, FlatWagon, Locomotive, Car, Container, Pallet,
+//   Cartons, Girder
 //                    the hook and the loads and vehicles of a site (MeshShapesLoads.h); their second
 //                    material (tyres, sheaves, straps, windows) is drawn in trimColor
 
@@ -34,6 +35,7 @@ class MeshRenderer : public Component {
   enum class Shape {
     Box, SquareLattice, TriangleLattice, Cylinder,
     HookBlock, Hook, Wheel, Bogie, FlatWagon, Locomotive, Car, Container, Pallet, Cartons, Girder,
+    Drum, Eye,
   };
 
   Vec3 size{1.0f, 1.0f, 1.0f};    // box edge lengths in local units

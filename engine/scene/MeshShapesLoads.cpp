@@ -319,6 +319,39 @@ void Girder(const Vec3& s, float beam, Pieces& p) {
   p.body.push_back(f.BlockAt(0.0f, 0.0f, 0.0f, L, H - 2.0f * flange, std::min(0.8f * flange, 0.3f * C)));
 }
 
+// A steel drum, upright: a body of turned slabs with a chime at the top and the bottom and two
+// rolling hoops between them, all standing `beam` out of the body.
+void Drum(const Vec3& s, float beam, Pieces& p) {
+  constexpr int kSlabs = 8;  // sixteen sides
+  const float H = s.y, radius = 0.5f * std::min(s.x, s.z);
+  const float out = std::clamp(beam, 0.0f, 0.3f * radius);
+  Disc(Vec3(0.0f), 1, radius - out, H, kSlabs, p.body);
+  if (!(out > 0.0f)) return;
+  const float chime = std::min(0.06f * H, 2.0f * out + 0.02f), hoop = 0.5f * chime;
+  for (float sy : {-1.0f, 1.0f}) {
+    Disc({0.0f, sy * (0.5f * H - 0.5f * chime), 0.0f}, 1, radius, chime, kSlabs, p.body);
+    Disc({0.0f, sy * H / 6.0f, 0.0f}, 1, radius, hoop, kSlabs, p.body);
+  }
+}
+
+// A lifting eye, the lug a hook takes a load by: a base plate, and a loop (trim) standing on it in
+// the x-y plane. `beam` is the loop's bar.
+void Eye(const Vec3& s, float beam, Pieces& p) {
+  const float W = s.x, H = s.y, D = s.z;
+  const float base = 0.4f * H;  // half sunk into the load's top, the rest standing clear of it
+  p.body.push_back(Block({0.0f, -0.5f * H + 0.5f * base, 0.0f}, {W, base, D}));
+  const float bar = std::clamp(beam, 0.0f, 0.3f * std::min(W, H));
+  const float radius = std::max(std::min(0.3f * W - 0.5f * bar, H - base - 0.5f * bar), 0.0f);
+  const Vec2 top(0.0f, 0.5f * H - 0.5f * bar - radius);  // the arch's centre
+  const float foot = -0.5f * H + base;
+  for (float sx : {-1.0f, 1.0f}) p.trim.push_back(PlanarBar({sx * radius, foot}, {sx * radius, top.y}, bar, std::min(bar, D)));
+  constexpr int kSegments = 5;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = kPi * static_cast<float>(i) / kSegments, b = kPi * static_cast<float>(i + 1) / kSegments;
+    p.trim.push_back(PlanarBar(top + radius * Vec2(std::cos(a), std::sin(a)), top + radius * Vec2(std::cos(b), std::sin(b)), bar, std::min(bar, D)));
+  }
+}
+
 }  // namespace
 
 bool AppendLoadShape(Shape shape, const Vec3& size, float beam, std::vector<Mat4>& body, std::vector<Mat4>& trim) {
@@ -339,6 +372,8 @@ bool AppendLoadShape(Shape shape, const Vec3& size, float beam, std::vector<Mat4
     case Shape::Pallet: Pallet(size, p); return true;
     case Shape::Cartons: Cartons(size, beam, p); return true;
     case Shape::Girder: Girder(size, beam, p); return true;
+    case Shape::Drum: Drum(size, beam, p); return true;
+    case Shape::Eye: Eye(size, beam, p); return true;
     default: return false;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The crane's hook and the things it lifts or meets on the site: the hook block and its hook,
-// pallets and their cartons, steel girders, freight containers, wheels, rail bogies, flat wagons, locomotives and
+// the lifting eyes it takes loads by, steel drums, pallets and their cartons, steel girders, freight containers, wheels, rail bogies, flat wagons, locomotives and
 // road cars. Each is built in its own box (shape space, centred on the origin) out of the pieces
 // in MeshShapeParts.h: `body` takes the pieces drawn in the renderer's color, `trim` the ones drawn
 // in its trimColor (tyres, sheaves, straps, door bars, windows). `beam` is the shape's one detail

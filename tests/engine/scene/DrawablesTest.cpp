@@ -131,6 +131,8 @@ TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
       {"a pallet",                    Shape::Pallet,          {2, 0.2f, 1.6f},     0.0f,  true},
       {"cartons on a pallet",         Shape::Cartons,         {1.9f, 0.8f, 1.5f},  0.03f, true},
       {"a girder",                    Shape::Girder,          {6, 0.4f, 0.4f},     0.05f, false},
+      {"a drum",                      Shape::Drum,            {1, 1.2f, 1},        0.04f, false},
+      {"a lifting eye",               Shape::Eye,             {0.3f, 0.19f, 0.3f}, 0.04f, true},
       {"nothing at all",              Shape::TriangleLattice, {0, 0, 0},           0.14f, false},
   };
   host::Object* o = Make("Part");
