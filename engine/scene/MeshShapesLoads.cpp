@@ -17,7 +17,7 @@ struct Pieces {
   std::vector<Mat4>& trim;
 };
 
-// How many pieces of about `pitch` fit along `length`, at least `least`.
+// How many pieces of about `pitch` (above zero) fit along `length`, kept within least..most.
 int CountAlong(float length, float pitch, int least, int most) {
   const float n = std::round(std::max(length, 0.0f) / pitch);
   return std::clamp(static_cast<int>(std::min(n, 1000.0f)), least, most);
@@ -65,7 +65,8 @@ void Bogie(const Frame& f, const Vec3& centre, float L, float H, float C, float 
     }
     wheels.push_back(Beam(at(sa * axleAt, axleY, -wheelAt), at(sa * axleAt, axleY, wheelAt), 0.2f * radius));
   }
-  for (float sc : {-1.0f, 1.0f}) frames.push_back(block(0.0f, axleY, sc * sideAt, L - 0.4f * radius, 0.6f * radius, side));
+  // The frames a little thinner than the axle boxes on them, so no two faces of theirs lie in one plane.
+  for (float sc : {-1.0f, 1.0f}) frames.push_back(block(0.0f, axleY, sc * sideAt, L - 0.4f * radius, 0.6f * radius, 0.7f * side));
   const float bolsterBottom = axleY + 0.3f * radius;
   const float bolster = std::max(0.5f * H - bolsterBottom, 0.0f);
   frames.push_back(block(0.0f, 0.5f * H - 0.5f * bolster, 0.0f, 0.6f * radius, bolster, C - 2.0f * side));
@@ -104,7 +105,7 @@ void HookBlock(const Vec3& s, float beam, Pieces& p) {
     const float z = -0.5f * inner + gap + 0.5f * sheave + static_cast<float>(i) * (sheave + gap);
     Disc({0.0f, axleY, z}, 2, radius, sheave, 6, p.trim);
   }
-  p.trim.push_back(Block({0.0f, axleY, 0.0f}, {0.2f * radius, 0.2f * radius, D}));  // the axle
+  p.trim.push_back(Block({0.0f, axleY, 0.0f}, {0.2f * radius, 0.2f * radius, D - boss}));  // the axle, its ends inside the bosses
 }
 
 // A crane hook in the x-y plane: a nut on top, the shank, and the bowl bending round under it up
