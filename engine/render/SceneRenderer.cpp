@@ -614,12 +614,14 @@ void SceneRenderer::CollectLine(const LineRenderer& line, const Camera& camera) 
 
 void SceneRenderer::CollectBox(const MeshRenderer& mesh, const Vec3& eye, const Vec3& viewForward) {
   parts_.clear();
-  mesh.AppendParts(parts_);
+  const std::size_t trimFrom = mesh.AppendParts(parts_);
   const unsigned texture = TextureFor(mesh.mainTexture);
-  for (const Mat4& m : parts_) {
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const Mat4& m = parts_[i];
+    const Color& tint = i < trimFrom ? mesh.color : mesh.trimColor;
     Box box;
     box.instance.model = m;
-    box.instance.color = Vec4(mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a);
+    box.instance.color = Vec4(tint.r, tint.g, tint.b, mesh.color.a);
     box.texture = texture;
     box.tiling = texture ? std::max(mesh.textureTiling, 0.0f) : 0.0f;
     const Vec3 centre = Vec3(m[3]);
