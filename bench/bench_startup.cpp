@@ -2,22 +2,22 @@
 // same run, interleaved, over --reps repetitions (min and median of each ratio):
 //
 // 1. Exec to first frame: `jibstack --frames 3` ÷ bench_empty_window (an empty SDL2 window with
-//    the game's GL context). Both get bench_first_frame_probe preloaded, which notes the moment
-//    the first SDL_GL_SwapWindow returns; the clock starts just before the spawn. Goal <= 1.5.
+//    the game's GL context): from just before the spawn to the moment the first SDL_GL_SwapWindow
+//    returns. Goal <= 1.5.
 // 2. Peak resident, the window on the largest level (by file size, as bench_levels picks it) for
 //    --frames frames ÷ the empty window for as many frames. Goal <= 1.5.
 // 3. Peak resident, `jibstack --headless --autoplay all` ÷ bench_bullet_bodies: Bullet alone on
 //    the bodies and joints of every level, as this program reads them from the game's own worlds
 //    before measuring. Goal <= 3.
 //
-// Peak resident is the child's ru_maxrss. The first two need a display:
+// Every run has bench_probe.so preloaded (reference/Probe.c), which reports the first
+// frame's moment and, at exit, the process's own peak resident. The first two need a display:
 //
 //   LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x720x24"
 //     build/bench/bench_startup [--reps 5] [--frames 300] [--only first-frame|window|headless]
-//     [--jibstack PATH] [--content DIR]
+//     [--jibstack PATH] [--content DIR] [--keep]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,18 +70,16 @@ double Now() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Runs argv to its end with its output discarded; with probe, the first-frame probe preloaded.
-Outcome Run(const std::vector<std::string>& args, bool probe) {
+// Runs argv to its end with its output discarded and the probe preloaded.
+Outcome Run(const std::vector<std::string>& args) {
   Outcome out;
   int pipeFds[2] = {-1, -1};
-  if (probe && pipe(pipeFds) != 0) return out;
+  if (pipe(pipeFds) != 0) return out;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "JIB_FIRST_FRAME_FD=", 19) != 0) env.emplace_back(*e);
-  if (probe) {
-    env.push_back("LD_PRELOAD=" + (gBench / "bench_first_frame_probe.so").string());
-    env.push_back("JIB_FIRST_FRAME_FD=" + std::to_string(pipeFds[1]));
-  }
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "JIB_PROBE_FD=", 13) != 0) env.emplace_back(*e);
+  env.push_back("LD_PRELOAD=" + (gBench / "bench_probe.so").string());
+  env.push_back("JIB_PROBE_FD=" + std::to_string(pipeFds[1]));
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -91,28 +89,31 @@ Outcome Run(const std::vector<std::string>& args, bool probe) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (probe) posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   pid_t pid = 0;
   const double t0 = Now();
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (probe) close(pipeFds[1]);
+  close(pipeFds[1]);
   if (spawned != 0) {
-    if (probe) close(pipeFds[0]);
+    close(pipeFds[0]);
     return out;
   }
-  if (probe) {
-    std::string said;
-    char buffer[64];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    if (!said.empty()) out.firstFrameSeconds = 1e-9 * std::strtod(said.c_str(), nullptr) - t0;
-  }
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return out;
-  out.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (!probe || out.firstFrameSeconds > 0);
+  if (waitpid(pid, &status, 0) != pid) return out;
+  for (std::size_t at = 0; at < said.size();) {
+    const std::size_t end = said.find('\n', at);
+    const std::string line = said.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.starts_with("frame ")) out.firstFrameSeconds = 1e-9 * std::strtod(line.c_str() + 6, nullptr) - t0;
+    if (line.starts_with("peak ")) out.peakMiB = std::strtod(line.c_str() + 5, nullptr) / 1024.0;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && out.peakMiB > 0;
   return out;
 }
 
@@ -249,17 +250,17 @@ void Report(const char* what, const char* unit, const Pair& p, double goal) {
 // reps interleaved runs of the game and its reference; figure picks the number each yields.
 template <class Figure>
 bool Compare(const char* what, const char* unit, double goal, const std::vector<std::string>& game,
-             const std::vector<std::string>& reference, bool probe, Figure figure, const fs::path& freshStore = {}) {
+             const std::vector<std::string>& reference, Figure figure, const fs::path& freshStore = {}) {
   Pair p;
   for (int i = 0; i < gReps; ++i) {
     const bool gameFirst = i % 2 == 0;  // neither always runs on a cache the other warmed
     if (!freshStore.empty())
       for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(freshStore.string() + suffix);
     Outcome g, r;
-    if (gameFirst) g = Run(game, probe);
-    r = Run(reference, probe);
-    if (!gameFirst) g = Run(game, probe);
-    if (!g.ok || !r.ok) {
+    if (gameFirst) g = Run(game);
+    r = Run(reference);
+    if (!gameFirst) g = Run(game);
+    if (!g.ok || !r.ok || figure(g) <= 0 || figure(r) <= 0) {
       std::fprintf(stderr, "%s: a run failed (%s: %s, %s: %s)\n", what, game[0].c_str(), g.ok ? "ok" : "failed",
                    reference[0].c_str(), r.ok ? "ok" : "failed");
       return false;
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--only") == 0) gOnly = argv[i + 1];
     if (std::strcmp(argv[i], "--jibstack") == 0) gRunner = argv[i + 1];
   }
+  const bool keep = argc > 1 && std::strcmp(argv[argc - 1], "--keep") == 0;
   gBench = fs::read_symlink("/proc/self/exe").parent_path();
   const std::string runner = (gRunner.empty() ? gContent.parent_path() / "app" / "jibstack" : gRunner).string();
   const std::string empty = (gBench / "bench_empty_window").string();
@@ -295,12 +297,12 @@ int main(int argc, char** argv) {
 
   if (gOnly.empty() || gOnly == "first-frame")
     ok &= Compare("exec to first frame", "ms", 1.5, {runner, "--frames", "3", "--prefs", store},
-                  {empty, "--frames", "3"}, true, seconds);
+                  {empty, "--frames", "3"}, seconds);
   if (gOnly.empty() || gOnly == "window") {
     const std::string level = LargestLevel().string();
     std::printf("window: %s, %d frames\n", level.c_str(), gFrames);
     ok &= Compare("peak resident, window", "MiB", 1.5, {runner, "--level", level, "--frames", frames, "--prefs", store},
-                  {empty, "--frames", frames}, false, peak);
+                  {empty, "--frames", frames}, peak);
   }
   if (gOnly.empty() || gOnly == "headless") {
     RegisterGameTypes();
@@ -313,10 +315,11 @@ int main(int argc, char** argv) {
       const std::string autoplayStore = (work / "autoplay.sqlite3").string();
       ok &= Compare("peak resident, headless autoplay all", "MiB", 3.0,
                     {runner, "--headless", "--autoplay", "all", "--prefs", autoplayStore},
-                    {(gBench / "bench_bullet_bodies").string(), bodies.string()}, false, peak, autoplayStore);
+                    {(gBench / "bench_bullet_bodies").string(), bodies.string()}, peak, autoplayStore);
     }
     ResetGameState();
   }
-  fs::remove_all(work);
+  if (keep) std::printf("the runs' files are kept in %s\n", work.c_str());
+  else fs::remove_all(work);
   return ok ? 0 : 1;
 }
