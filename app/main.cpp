@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
   }
 
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
+  if (!window && opt.screenshot.empty()) host::Resources::SetPicturePixels(false);  // nothing is drawn
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
   if (playerAtWindow) ShowPlayerNotice(StoreNotice(host::Prefs()));
   Tavrel::Lumbrix::GenerateUUID::Init();
