@@ -37,6 +37,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/CableConstraint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -203,6 +204,7 @@ bool DumpBodies(const fs::path& file) {
   out.precision(9);
   const fs::path store = fs::temp_directory_path() / "jib-bench-startup-bodies.sqlite3";
   int unknown = 0, levels = 0;
+  host::log::SetConsole(false);  // thirty level loads' lines would bury the figures
   for (const std::string& level : GlobalData::allLevels()) {
     fs::remove(store);
     host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
@@ -218,6 +220,7 @@ bool DumpBodies(const fs::path& file) {
     }
     host::InstallPrefs(nullptr);
   }
+  host::log::SetConsole(true);
   host::Resources::Clear();
   fs::remove(store);
   if (unknown) std::printf("note: %d shapes or joints of no known kind were left out of the Bullet reference\n", unknown);
