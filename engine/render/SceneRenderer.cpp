@@ -11,6 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
@@ -549,7 +550,13 @@ unsigned SceneRenderer::TextureFor(const std::shared_ptr<const Picture>& picture
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  picture->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap (see Mipmaps.h).
+    RgbaLevel level{picture->width, picture->height, {}};
+    for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+      level = HalveRgba(i == 1 ? picture->rgba.data() : level.rgba.data(), level.width, level.height);
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, settings_.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Repeating, so a picture can tile the ground; a face's own coordinates stay inside 0..1.
