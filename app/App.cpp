@@ -16,6 +16,7 @@
 #include "engine/scene/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/PlayerSettings.h"
 #include "game/ControlSettings.h"
 #include "game/GlobalData.h"
 #include "game/LevelController.h"
@@ -138,6 +139,7 @@ std::string TakeReplayLevel(Options& opt, const InputTimeline::Header& header) {
 
 App::App(Setup setup) : setup_(std::move(setup)) {
   const Options& opt = setup_.options;
+  PlayerSettings::Apply(runtime_);
   // A headless run lays its screens out, projects its markers and takes its picture at one size.
   if (!setup_.window) host::Screen::SetSize(opt.width, opt.height);
   sender_ = InstallPlatformServices(runtime_, opt, setup_.prefsPath.parent_path());

@@ -94,6 +94,8 @@ const std::vector<Flag>& Flags() {
        [](Options& o, std::string_view) { o.checkContent = true; return std::string(); }},
       {"--dump-prefs", "", "print every stored key and value as one JSON object and exit",
        [](Options& o, std::string_view) { o.dumpPrefs = true; return std::string(); }},
+      {"--reset-settings", "", "put every setting (controls, sound, screen) back to its default, then start; progress stays",
+       [](Options& o, std::string_view) { o.resetSettings = true; return std::string(); }},
   };
   return flags;
 }

@@ -16,6 +16,7 @@ struct Options {
   bool checkContent = false;
   bool dumpPrefs = false;
   bool developer = false;            // the developer shortcuts answer
+  bool resetSettings = false;        // the stored settings go before the game starts
   std::filesystem::path contentDir;  // empty: the built content folder
   std::filesystem::path prefsPath;   // empty: the default store location
   std::string scene;                 // empty: build index 0

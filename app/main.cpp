@@ -29,6 +29,7 @@
 #include "game/GameContentRules.h"
 #include "game/GameState.h"
 #include "game/PlayerData.h"
+#include "game/PlayerSettings.h"
 #include "game/SceneNames.h"
 #include "game/ZoneContentRules.h"
 #include "game/scenery/SceneryContentRules.h"
@@ -179,7 +180,9 @@ int main(int argc, char** argv) {
   }
 
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
+  if (!window && opt.screenshot.empty()) host::Resources::SetPicturePixels(false);  // nothing is drawn
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
+  if (opt.resetSettings) host::log::Info("--reset-settings: {} stored setting(s) removed", PlayerSettings::Reset());
   if (playerAtWindow) ShowPlayerNotice(StoreNotice(host::Prefs()));
   Tavrel::Lumbrix::GenerateUUID::Init();
   // Pages open in a real browser view over the game window.

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/PlayerSettings.h"
 #include "game/ProgressKeys.h"
 
 HOST_DEFINE_TYPE(CameraController, "CameraController")
@@ -25,12 +26,14 @@ void CameraController::Describe(host::TypeBuilder<CameraController>& t) {
 void CameraController::ResetCurrentCam() { currentCam.reset(); }
 
 void CameraController::Update() {
-  // C (and a pad's Y) is the camera button's key; not while the game is paused.
-  const bool key = host::Input::GetKeyDown(host::Key::C) || host::Input::GetKeyDown(host::Key::GamepadY);
+  // Not while the game is paused: the camera button is under the pause screen then. A pad's Y
+  // is the camera button too.
+  const bool key = host::Input::GetActionDown(kCameraAction) || host::Input::GetKeyDown(host::Key::GamepadY);
   if (key && host::Time::timeScale() > 0.0f) SwitchCamera();
 }
 
 void CameraController::Start() {
+  PlayerSettings::InstallControlsIfNone(host::RT().input());
   if (host::Runtime* rt = gameObject().runtime())
     afterFrameHook_ = rt->AddAfterFrame([self = host::Ref<CameraController>(this)] {
       if (self) self->EaseCut();

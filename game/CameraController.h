@@ -52,8 +52,10 @@ class CameraController : public host::Component {
   void Shake(float metres);
   float shakeLeft() const { return shakeLeft_; }
 
-  // Bound to the camera button, the C key and a pad's Y: activates the next camera, wrapping to the first.
+  // Bound to the camera button (and the "Camera" action's keys and a pad's Y while the game runs):
+  // activates the next camera, wrapping to the first.
   void SwitchCamera();
+  static constexpr const char* kCameraAction = "Camera";
 
   void Start() override;
   void Update() override;

@@ -32,6 +32,7 @@ host::AudioSource* CraneAudio::SetUpEngineAudioSource(host::AssetRef<host::Audio
   s->volume = 0.0f;
   s->loop = true;
   s->spatialBlend = spatialBlend;
+  s->group = host::SoundGroup::Motors;  // the player sets the motors' volume apart from the effects
   if (clip) {
     // Several motors started together from the same place would sound as one.
     s->SetTime(host::Random::Range(0.0f, clip->length()));

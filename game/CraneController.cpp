@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/ControlSettings.h"
+#include "game/PlayerSettings.h"
 #include "game/ProgressKeys.h"
 
 HOST_DEFINE_TYPE(CraneController, "CraneController")
@@ -40,17 +41,7 @@ const host::StickAxes& CraneController::DeviceAxes() {
   return axes;
 }
 
-const std::vector<host::KeyAxisBinding>& CraneController::KeyBindings() {
-  using host::Key;
-  static const std::vector<host::KeyAxisBinding> table = {
-      {"Yaw", Key::LeftArrow, Key::RightArrow, false},  {"Yaw", Key::A, Key::D, true},
-      {"Trolley", Key::DownArrow, Key::UpArrow, false}, {"Trolley", Key::K, Key::I, true},
-      {"Pulley", Key::PageDown, Key::PageUp, false},    {"Pulley", Key::E, Key::Q, true},
-  };
-  return table;
-}
-
-void CraneController::Awake() { host::RT().input().SetKeyAxes(KeyBindings()); }
+void CraneController::Awake() { PlayerSettings::ApplyControls(host::RT().input()); }
 
 void CraneController::Start() {
   const ControlSettings settings = ControlSettings::Current();

@@ -9,9 +9,10 @@
 // toggle, whose state is stored under "ReverseHoist" and restored at the next start. It publishes
 // three speed readings each physics step for the motor sounds (CraneAudio).
 //
-// The keyboard reaches the three axes through the binding table the crane installs in the input
-// when it wakes (KeyBindings): A / D or Left / Right slew, I / K or Up / Down run the trolley, Q / E
-// or PageUp / PageDown hoist; each ramps in and out like a step controller, Shift for fine control.
+// The keyboard reaches the three axes through the player's binding table (PlayerSettings), which
+// the crane installs in the input when it wakes: by default A / D or Left / Right slew, I / K or
+// Up / Down run the trolley, Q / E or PageUp / PageDown hoist; each ramps in and out like a step
+// controller, Shift for fine control.
 //
 // Soft landing (on unless the player turned it off): while the cable is paid out, the hoist slows
 // by itself over the last metres above whatever lies under the hook or the load it carries, so a
@@ -53,8 +54,6 @@ class CraneController : public host::Component {
   // The axes a gamepad's and the on-screen sticks drive: slew and trolley on the left stick,
   // the hoist on the right.
   static const host::StickAxes& DeviceAxes();
-  // The keys that drive the crane's axes, as the crane installs them.
-  static const std::vector<host::KeyAxisBinding>& KeyBindings();
 
   // ---- scene ----
   host::Ref<Grabber> grabber;                   // the hook's grabber

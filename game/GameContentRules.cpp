@@ -20,8 +20,10 @@
 #include "game/LevelData.h"
 #include "game/LevelPrompts.h"
 #include "game/PlayerData.h"
+#include "game/PlayerSettings.h"
 #include "kit/ads/AdRecord.h"
 #include "kit/localization/LocalizationData.h"
+#include "kit/localization/TLXLocalizationManager.h"
 
 namespace {
 
@@ -179,8 +181,28 @@ std::vector<host::ContentError> CheckGameFiles(const fs::path& root) {
     AddAll(ranks, PlayerData::RankTableProblems(*text), out);
 
   const std::string strings = "TLXLocalizationFile.json";
-  if (std::optional<std::string> text = ReadGameFile(root, strings, true, out))
-    AddAll(strings, Tavrel::Lumbrix::LocalizationData::Problems(*text), out);
+  const std::optional<std::string> stringsText = ReadGameFile(root, strings, true, out);
+  const std::vector<std::string> stringsProblems =
+      stringsText ? Tavrel::Lumbrix::LocalizationData::Problems(*stringsText) : std::vector<std::string>{};
+  AddAll(strings, stringsProblems, out);
+
+  const std::string controls = std::string(PlayerSettings::kControlsResource) + ".json";
+  if (std::optional<std::string> text = ReadGameFile(root, controls, true, out)) {
+    PlayerSettings::ControlTable table;
+    std::string why;
+    if (!PlayerSettings::ParseControls(*text, table, why)) {
+      out.push_back({controls, "", "", why});
+    } else if (stringsText && stringsProblems.empty()) {
+      // The settings screen names every action and axis through the text table (a broken table
+      // is reported as itself, not as labels missing here).
+      const auto texts = Tavrel::Lumbrix::TLXLocalizationManager::ReadTable(*stringsText, strings);
+      std::vector<std::string> labels;
+      for (const PlayerSettings::ControlAxis& x : table.axes) labels.push_back(x.label);
+      for (const PlayerSettings::ControlAction& a : table.actions) labels.push_back(a.label);
+      for (const std::string& label : labels)
+        if (!texts.count(label)) out.push_back({controls, "", "", "the label \"" + label + "\" is not a key of TLXLocalizationFile.json"});
+    }
+  }
 
   const std::string physics = "ProjectSettings/Physics.json";
   if (std::optional<std::string> text = ReadGameFile(root, physics, true, out)) {

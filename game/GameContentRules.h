@@ -35,5 +35,6 @@ std::vector<host::ContentError> CheckLevelCatalogue(const std::filesystem::path&
 
 // The files under root that are not object trees, each through the reader the game uses and
 // held to what the game needs: rankStrings.csv, TLXLocalizationFile.json,
-// ProjectSettings/Physics.json (each must exist) and every Ads/*.json.
+// ProjectSettings/Physics.json, ProjectSettings/Controls.json (its labels in the text table; each
+// must exist) and every Ads/*.json.
 std::vector<host::ContentError> CheckGameFiles(const std::filesystem::path& root);

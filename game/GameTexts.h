@@ -1,18 +1,21 @@
 #pragma once
-// The game's own texts outside the menu (the play screen's prompts and buttons): the text table
-// "TLXLocalizationFile" read once, looked up in the language the player chose.
+// GameTexts: the game's text table ("TLXLocalizationFile") for screens outside the kit's labels,
+// in the language the player chose: the menu's when a localization manager is alive, else the
+// stored choice (the menu's manager does not outlive the menu).
 
 #include <string>
 
 #include "kit/localization/TLXLocalizationManager.h"
 
-namespace GameTexts {
-inline constexpr const char* kTable = "TLXLocalizationFile";
-using Table = Tavrel::Lumbrix::TLXLocalizationManager::Table;
+class GameTexts {
+ public:
+  static constexpr const char* kTable = "TLXLocalizationFile";
 
-// The table from the content; empty when there is none.
-Table Load();
-// The key's text in the menu's language while a localization manager is alive, else the stored
-// choice; English where that language has none; "" for an unknown key.
-std::string Get(const Table& texts, const std::string& key);
-}  // namespace GameTexts
+  // Reads the table; false (nothing read) when the resource is missing or empty.
+  bool Load();
+  // The key's text in the player's language (English when that one is empty); "" when absent.
+  std::string Get(const std::string& key) const;
+
+ private:
+  Tavrel::Lumbrix::TLXLocalizationManager::Table table_;
+};

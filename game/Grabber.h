@@ -30,6 +30,8 @@ class Grabber : public host::Component {
   static void Describe(host::TypeBuilder<Grabber>& t);
 
   static constexpr const char* kGrabPointTag = "GrabPoint";
+  // The key action that presses the shown grab/release button (see Update).
+  static constexpr const char* kGrabAction = "Grab";
   // Metres the hook sits above a grab point, along the grab point's up axis, once it has grabbed.
   static constexpr float kGrabOffset = 0.22f;
   // Metres of cable given before the hook jumps, so the jump never fights a taut cable.

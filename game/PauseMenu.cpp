@@ -6,7 +6,9 @@
 #include "engine/input/Input.h"
 #include "game/FaderPanel.h"
 #include "game/LevelController.h"
+#include "game/PlayerSettings.h"
 #include "game/SceneNames.h"
+#include "game/SettingsScreen.h"
 #include "game/Task.h"
 #include "game/TimeBarController.h"
 
@@ -24,6 +26,7 @@ void PauseMenu::Describe(host::TypeBuilder<PauseMenu>& t) {
       .Field("timer", &PauseMenu::timer)
       .Field("fader", &PauseMenu::fader)
       .Field("menuScene", &PauseMenu::menuScene)
+      .Field("settingsScreen", &PauseMenu::settingsScreen)
       .Message("Pause_OnClick", &PauseMenu::Pause_OnClick)
       .Message("Resume_OnClick", &PauseMenu::Resume_OnClick)
       .Message("Restart_OnClick", &PauseMenu::Restart_OnClick)
@@ -31,6 +34,7 @@ void PauseMenu::Describe(host::TypeBuilder<PauseMenu>& t) {
 }
 
 void PauseMenu::Start() {
+  PlayerSettings::InstallControlsIfNone(host::RT().input());
   if (host::Object* o = host::RT().Find(ObjectNames::kLevelController)) level_ = o->GetComponent<LevelController>();
   ShowState();
 }
@@ -86,7 +90,9 @@ void PauseMenu::ShowState() {
 
 void PauseMenu::Update() {
   if (!leaving_) {
-    if (host::Input::GetKeyDown(host::Key::Escape) || host::Input::GetKeyDown(host::Key::GamepadStart)) {
+    // The settings screen over the menu takes the keys: its own Escape goes back to the menu.
+    const bool settingsOpen = settingsScreen && settingsScreen->ownsKeys();
+    if (!settingsOpen && host::Input::GetActionDown(kPauseAction)) {
       if (paused) Resume_OnClick();
       else Pause_OnClick();
     }

@@ -1,6 +1,6 @@
 #pragma once
-// PauseMenu: the play scenes' pause. The pause button, Escape or a gamepad's Start (and the window
-// losing focus) stop the game and show a menu over a dimmed screen; from it the player resumes,
+// PauseMenu: the play scenes' pause. The pause button, the "Pause" action's keys (Escape and a
+// gamepad's Start by default; the window losing focus too) stop the game and show a menu over a dimmed screen; from it the player resumes,
 // plays the scene again from its start, or quits to the main menu. Exactly one of the pause
 // button and the menu's Resume is on screen at a time. While a level's result is showing there is
 // nothing to pause: the pause button goes and the keys do nothing. While the fader still covers
@@ -22,6 +22,7 @@
 #include "game/SceneNames.h"
 
 class FaderPanel;
+class SettingsScreen;
 class LevelController;
 class TimeBarController;
 
@@ -36,6 +37,8 @@ class PauseMenu : public host::Component {
   host::Ref<TimeBarController> timer;       // none: the time scale is paused directly
   host::Ref<FaderPanel> fader;              // none: the scene changes without a fade
   std::string menuScene = SceneNames::kMainMenu;  // where Quit goes
+  host::Ref<SettingsScreen> settingsScreen;  // opened from the menu; while it shows the keys are its own
+  static constexpr const char* kPauseAction = "Pause";
 
   // ---- state ----
   bool paused = false;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -10,14 +9,12 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PrefsStore.h"
 #include "game/CraneController.h"
 #include "game/DropTarget.h"
 #include "game/Grabbable.h"
 #include "game/GameTexts.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
-#include "game/ProgressKeys.h"
 #include "game/SceneNames.h"
 
 HOST_DEFINE_TYPE(PromptLine, "PromptLine")
@@ -46,14 +43,10 @@ void PromptLine::Describe(host::TypeBuilder<PromptLine>& t) {
 }
 
 void PromptLine::Start() {
-  texts_ = GameTexts::Load();
-  if (texts_.empty())
-    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name,
-                       GameTexts::kTable);
+  if (!texts_.Load())
+    host::log::Warning("PromptLine on '{}': no text table \"{}\"; no prompt can be shown", gameObject().name, GameTexts::kTable);
   Show(std::nullopt);
 }
-
-std::string PromptLine::TextOf(const std::string& key) const { return GameTexts::Get(texts_, key); }
 
 bool PromptLine::StillToDeliver(const Grabbable& load) const {
   if (!level_) return true;
@@ -143,8 +136,8 @@ void PromptLine::Show(std::optional<PromptStep> step) {
   if (step && prompts_) {
     const std::string key = prompts_->KeyOf(*step);
     // A pad player reads the line that names the pad's sticks and buttons, where there is one.
-    if (host::Input::UsingGamepad()) text = TextOf(key + kPadSuffix);
-    if (text.empty()) text = TextOf(key);
+    if (host::Input::UsingGamepad()) text = texts_.Get(key + kPadSuffix);
+    if (text.empty()) text = texts_.Get(key);
     if (text.empty() && !warnedMissingText_) {
       host::log::Warning("PromptLine: the text table has no text for the prompt key \"{}\"; the line stays hidden", key);
       warnedMissingText_ = true;

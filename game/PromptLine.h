@@ -17,7 +17,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/Text.h"
 #include "game/LevelPrompts.h"
-#include "kit/localization/TLXLocalizationManager.h"
+#include "game/GameTexts.h"
 
 class CraneController;
 class Grabber;
@@ -45,7 +45,6 @@ class PromptLine : public host::Component {
   void Update() override;
 
  private:
-  std::string TextOf(const std::string& key) const;
   // A load is still to be delivered: its zone is neither complete nor holding it free.
   bool StillToDeliver(const Grabbable& load) const;
   void Show(std::optional<PromptStep> step);
@@ -55,7 +54,7 @@ class PromptLine : public host::Component {
   host::Ref<CraneController> crane_;
   host::Ref<LevelPrompts> prompts_;
   bool lookedForPrompts_ = false;
-  Tavrel::Lumbrix::TLXLocalizationManager::Table texts_;
+  GameTexts texts_;
   std::optional<PromptStep> shown_;
   host::Ref<Grabbable> heldLoad_;  // the load held since grabHeight_ was taken
   float grabHeight_ = 0.0f;        // the held load's height when it was grabbed

@@ -31,10 +31,11 @@ void ReplayControls::Describe(host::TypeBuilder<ReplayControls>& t) {
 }
 
 void ReplayControls::Start() {
-  const GameTexts::Table texts = GameTexts::Load();
+  GameTexts texts;
+  texts.Load();
   for (const auto& [label, key] : {std::pair{&watchLabel, "WatchReplay"}, {&barLabel, "WatchingReplay"}, {&stopLabel, "StopReplay"}})
     if (host::Text* text = label->get())
-      if (std::string shown = GameTexts::Get(texts, key); !shown.empty()) text->text = std::move(shown);
+      if (std::string shown = texts.Get(key); !shown.empty()) text->text = std::move(shown);
   Update();
 }
 

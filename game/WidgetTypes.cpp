@@ -11,6 +11,7 @@
 #include "game/HudReadouts.h"
 #include "game/LevelButton.h"
 #include "game/PauseMenu.h"
+#include "game/SettingsScreen.h"
 #include "game/SwayCoach.h"
 #include "game/TimeBarController.h"
 #include "game/TimerCountdown.h"
@@ -28,6 +29,7 @@ void RegisterWidgetTypes() {
   host::RegisterType<TimeLeftLabel>();
   host::RegisterType<JobPayLabel>();
   host::RegisterType<PauseMenu>();
+  host::RegisterType<SettingsScreen>();
   host::RegisterType<SwayAssist>();
   host::RegisterType<SwayGauge>();
 }

@@ -3,6 +3,7 @@
 # metainfo, and `cmake --install` rules that put them, the binary and the content under the prefix:
 #
 #   <prefix>/bin/jibstack
+#   <prefix>/bin/jibstack-webview.so                      (the browser view, loaded beside the binary)
 #   <prefix>/share/jibstack/content/...                  (the binary looks here first)
 #   <prefix>/share/applications/org.jibstack.Jibstack.desktop
 #   <prefix>/share/metainfo/org.jibstack.Jibstack.metainfo.xml
@@ -43,6 +44,8 @@ add_dependencies(jib_icons jib_content)
 add_dependencies(jibstack jib_icons)
 
 install(TARGETS jibstack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The binary loads its browser view from its own folder only, so the module goes there too.
+install(TARGETS jibstack_webview LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The SVG sources stay behind: the game reads the pictures made from them.
 install(DIRECTORY ${JIB_CONTENT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/jibstack/content PATTERN "*.svg" EXCLUDE)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${JIB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

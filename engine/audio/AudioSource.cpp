@@ -21,7 +21,12 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& b) {
       .Field("minDistance", &AudioSource::minDistance)
       .Field("maxDistance", &AudioSource::maxDistance)
       .Field("dopplerLevel", &AudioSource::dopplerLevel)
-      .Field("spatialBlend", &AudioSource::spatialBlend);
+      .Field("spatialBlend", &AudioSource::spatialBlend)
+      .Field("group", &AudioSource::group);
+}
+
+EnumInfo HostEnumInfo(SoundGroup*) {
+  return {{{"Effects", 0}, {"Motors", 1}}};
 }
 
 void AudioSource::Awake() {

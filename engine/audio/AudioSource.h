@@ -26,6 +26,10 @@ namespace host {
 
 class AudioSystem;
 
+// The share of the mix a sound belongs to, each with a volume of its own (AudioSystem).
+enum class SoundGroup : std::int32_t { Effects = 0, Motors = 1 };
+inline constexpr int kSoundGroups = 2;
+
 class AudioSource : public Component {
   HOST_COMPONENT(AudioSource)
 
@@ -43,6 +47,7 @@ class AudioSource : public Component {
   float maxDistance = 500.0f;   // metres: attenuation stops growing beyond this
   float dopplerLevel = 1.0f;    // 0 = no Doppler shift, 1 = the physical shift
   float spatialBlend = 0.0f;    // 0 = 2D, 1 = 3D (see above)
+  SoundGroup group = SoundGroup::Effects;  // whose volume it plays at
 
   // Starts `clip` at `time()`; on a source already playing, from the start again. A paused
   // source resumes where it paused. No clip, or a disabled source, logs and plays nothing.
@@ -84,5 +89,7 @@ class AudioSource : public Component {
   Vec3 lastPosition_{0.0f};
   bool hasLastPosition_ = false;
 };
+
+EnumInfo HostEnumInfo(SoundGroup*);
 
 }  // namespace host

@@ -246,6 +246,16 @@ void AudioSystem::OpenDevice(AudioBackend mode) {
   mixer_ = std::move(mixer);
 }
 
+void AudioSystem::SetGroupVolume(SoundGroup group, float v) {
+  const auto i = static_cast<std::size_t>(group);
+  if (i < std::size(groupVolumes_)) groupVolumes_[i] = Clamp01(v);
+}
+
+float AudioSystem::groupVolume(SoundGroup group) const {
+  const auto i = static_cast<std::size_t>(group);
+  return i < std::size(groupVolumes_) ? groupVolumes_[i] : 1.0f;
+}
+
 void AudioSystem::SetMasterVolume(float v) {
   masterVolume_ = Clamp01(v);
   // Applied at once as well as every frame: the mute button should not wait for the next frame.
@@ -331,7 +341,7 @@ void AudioSystem::SyncSource(AudioSource& s, const Spatial& listener, float dt) 
   const float doppler =
       DopplerShift(listener.position, listener.velocity, position, velocity, NonNegative(s.dopplerLevel) * blend);
   const float pitch = NonNegative(s.pitch) * doppler;
-  const float gain = s.mute ? 0.0f : Clamp01(s.volume);
+  const float gain = s.mute ? 0.0f : Clamp01(s.volume) * groupVolume(s.group);
 
   SyncVoice(s.main_, s.loop, gain, pitch, mixerPosition, blend, s, dt);
   bool ended = false;

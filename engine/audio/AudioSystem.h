@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
 
 namespace host {
@@ -57,6 +58,9 @@ class AudioSystem {
   // Master volume, 0..1.
   void SetMasterVolume(float v);
   float masterVolume() const { return masterVolume_; }
+  // A group's volume, 0..1, under the master volume.
+  void SetGroupVolume(SoundGroup group, float v);
+  float groupVolume(SoundGroup group) const;
 
   // Loopback only: mixes the next `frames` sample frames and returns them interleaved,
   // outputChannels() floats per frame at outputRate(). Empty, with a log line, on other backends.
@@ -96,6 +100,7 @@ class AudioSystem {
   std::unique_ptr<Mixer> mixer_;
   AudioBackend backend_ = AudioBackend::None;
   float masterVolume_ = 1.0f;
+  float groupVolumes_[kSoundGroups] = {1.0f, 1.0f};
   int afterFrameHook_ = 0;
   std::vector<AudioSource*> sources_;      // registration order
   std::vector<AudioListener*> listeners_;  // registration order

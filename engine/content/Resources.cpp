@@ -55,6 +55,7 @@ struct State {
   std::map<std::string, AssetRef<Picture>> pictures;
   std::map<std::string, AssetRef<SoundClip>> sounds;
   std::map<std::string, AssetLoader, std::less<>> kinds;
+  bool picturePixels = true;
 };
 
 State& S() {
@@ -209,7 +210,9 @@ AssetRef<TextAsset> LoadText(std::string_view path) {
   return S().texts.emplace(key, std::move(asset)).first->second;
 }
 
-std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::string& why) {
+namespace {
+
+std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, bool pixelsToo, std::string& why) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     why = "too many bytes";
     return std::nullopt;
@@ -227,6 +230,12 @@ std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::s
     why = fmt::format("{}x{} px; pictures may be at most {} px a side", w, h, limit);
     return std::nullopt;
   }
+  if (!pixelsToo) {
+    Picture sized;
+    sized.width = w;
+    sized.height = h;
+    return sized;
+  }
   stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
   if (!pixels) {
     why = std::string("could not be decoded: ") + stbi_failure_reason();
@@ -238,6 +247,12 @@ std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::s
   picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(pixels);
   return picture;
+}
+
+}  // namespace
+
+std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::string& why) {
+  return ReadPicture(bytes, maxSide, true, why);
 }
 
 AssetRef<Picture> LoadPicture(std::string_view path) {
@@ -257,7 +272,7 @@ AssetRef<Picture> LoadPicture(std::string_view path) {
     log::Error("Picture '{}' ({}) could not be read: {}", path, key, why);
     return nullptr;
   }
-  std::optional<Picture> decoded = DecodePicture(*bytes, kMaxPictureSide, why);
+  std::optional<Picture> decoded = ReadPicture(*bytes, kMaxPictureSide, PicturePixels(), why);
   if (!decoded) {
     log::Error("Picture '{}' ({}) refused: {}", path, key, why);
     return nullptr;
@@ -320,6 +335,16 @@ void Clear() {
     S().sounds.clear();
   }
   TemplateCache::Clear();
+}
+
+void SetPicturePixels(bool decode) {
+  std::lock_guard lock(S().mutex);
+  S().picturePixels = decode;
+}
+
+bool PicturePixels() {
+  std::lock_guard lock(S().mutex);
+  return S().picturePixels;
 }
 
 void RegisterAssetKind(std::string kind, AssetLoader loader) {

@@ -86,6 +86,12 @@ Object* LoadTemplate(std::string_view path, std::vector<ContentError>& errors);
 // Drops every cached resource (templates are dropped with their runtime anyway).
 void Clear();
 
+// Whether LoadPicture decodes pixels (the default). A run that draws nothing (headless, no
+// screenshot) turns it off: pictures are then checked and sized from their header and keep no
+// pixels, which nobody there reads. Pictures already loaded keep theirs.
+void SetPicturePixels(bool decode);
+bool PicturePixels();
+
 // Largest picture side accepted, in pixels: bigger files are refused before decoding.
 inline constexpr int kMaxPictureSide = 8192;
 

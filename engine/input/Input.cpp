@@ -100,25 +100,118 @@ void InputState::SetKeyAxes(std::vector<KeyAxisBinding> bindings) {
       keyAxes_.emplace_back(b.axis, 0.0f);
 }
 
+std::vector<Key> InputState::DefaultFineKeys() {
+  std::vector<Key> keys;
+  keys.push_back(Key::LeftShift);
+  keys.push_back(Key::RightShift);
+  return keys;
+}
+
 bool InputState::fineControl() const {
-  return deviceFine_ || GetKey(Key::LeftShift) || GetKey(Key::RightShift);
+  return deviceFine_ || std::any_of(fineKeys_.begin(), fineKeys_.end(), [&](Key k) { return k != Key::Count && GetKey(k); });
 }
 
 float InputState::KeyDirection(std::string_view axis) const {
-  const bool letters = !GetKey(Key::LeftAlt) && !GetKey(Key::RightAlt);
+  const bool chord = GetKey(Key::LeftAlt) || GetKey(Key::RightAlt);
   bool minus = false, plus = false;
   for (const KeyAxisBinding& b : keyBindings_) {
-    if (b.axis != axis || (b.letters && !letters)) continue;
-    minus = minus || (b.minus != Key::Count && GetKey(b.minus));
-    plus = plus || (b.plus != Key::Count && GetKey(b.plus));
+    if (b.axis != axis) continue;
+    // A remapped table may pair a letter with a key that is not one: only the letter waits for Alt.
+    const auto drives = [&](Key k) { return k != Key::Count && GetKey(k) && !(b.letters && chord && IsLetter(k)); };
+    minus = minus || drives(b.minus);
+    plus = plus || drives(b.plus);
   }
   return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
 }
 
 float InputState::KeyAxis(std::string_view axis) const {
   for (const auto& [name, value] : keyAxes_)
-    if (name == axis) return value;
+    if (name == axis) return Tuned(axis, value);
   return 0.0f;
+}
+
+void InputState::SetAxisTuning(std::string_view axis, const AxisTuning& tuning) { tuning_[std::string(axis)] = tuning; }
+
+AxisTuning InputState::axisTuning(std::string_view axis) const {
+  const auto it = tuning_.find(std::string(axis));
+  return it == tuning_.end() ? AxisTuning{} : it->second;
+}
+
+float InputState::Tuned(std::string_view axis, float value) const {
+  const AxisTuning t = axisTuning(axis);
+  return std::clamp(value * t.sensitivity * (t.invert ? -1.0f : 1.0f), -1.0f, 1.0f);
+}
+
+const InputAction* InputState::FindAction(std::string_view name) const {
+  for (const InputAction& a : actions_)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+bool InputState::AnyActionKey(std::string_view action, const std::array<bool, kKeys>& state) const {
+  const InputAction* a = FindAction(action);
+  if (!a) return false;
+  // Alt + a letter is a chord, not the letter's action.
+  const bool chord = GetKey(Key::LeftAlt) || GetKey(Key::RightAlt);
+  return std::any_of(a->keys.begin(), a->keys.end(),
+                     [&](Key k) { return k != Key::Count && state[Index(k)] && !(chord && IsLetter(k)); });
+}
+
+bool InputState::GetActionDown(std::string_view action) const { return AnyActionKey(action, down_); }
+bool InputState::GetActionUp(std::string_view action) const { return AnyActionKey(action, up_); }
+bool InputState::GetAction(std::string_view action) const { return AnyActionKey(action, held_); }
+
+std::optional<Key> InputState::FirstKeyDown() const {
+  for (std::size_t i = 0; i < kKeys; ++i)
+    if (down_[i]) return static_cast<Key>(i);
+  return std::nullopt;
+}
+
+bool IsLetter(Key k) { return k >= Key::A && k <= Key::Z; }
+
+std::string KeyLabel(Key k) {
+  if (k >= Key::Alpha0 && k <= Key::Alpha9) return std::string(1, static_cast<char>('0' + (static_cast<int>(k) - static_cast<int>(Key::Alpha0))));
+  switch (k) {
+    case Key::LeftArrow: return "Left";
+    case Key::RightArrow: return "Right";
+    case Key::UpArrow: return "Up";
+    case Key::DownArrow: return "Down";
+    case Key::LeftShift: return "Left Shift";
+    case Key::RightShift: return "Right Shift";
+    case Key::LeftControl: return "Left Ctrl";
+    case Key::RightControl: return "Right Ctrl";
+    case Key::LeftAlt: return "Left Alt";
+    case Key::RightAlt: return "Right Alt";
+    case Key::PageUp: return "Page Up";
+    case Key::PageDown: return "Page Down";
+    case Key::Return: return "Enter";
+    case Key::GamepadStart: return "Start";
+    case Key::Count: return "";
+    default: return std::string(KeyName(k));
+  }
+}
+
+std::vector<std::string> ActionHelpLines(const std::vector<InputAction>& actions) {
+  std::vector<std::string> captions;
+  for (const InputAction& a : actions)
+    if (!a.help.empty() && std::find(captions.begin(), captions.end(), a.help) == captions.end()) captions.push_back(a.help);
+  std::vector<std::string> lines;
+  for (const std::string& caption : captions) {
+    std::size_t slots = 0;
+    for (const InputAction& a : actions)
+      if (a.help == caption) slots = std::max(slots, a.keys.size());
+    std::string keys;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+      std::string group;
+      for (const InputAction& a : actions) {
+        if (a.help != caption || slot >= a.keys.size() || a.keys[slot] == Key::Count) continue;
+        group += (group.empty() ? "" : " / ") + KeyLabel(a.keys[slot]);
+      }
+      if (!group.empty()) keys += (keys.empty() ? "" : " or ") + group;
+    }
+    lines.push_back(caption + ": " + (keys.empty() ? "no key" : keys));
+  }
+  return lines;
 }
 
 float InputState::GetAxis(std::string_view axis) const {
@@ -134,6 +227,8 @@ float GetAxis(std::string_view axis) { return RT().input().GetAxis(axis); }
 bool GetKey(Key k) { return RT().input().GetKey(k); }
 bool GetKeyDown(Key k) { return RT().input().GetKeyDown(k); }
 bool GetKeyUp(Key k) { return RT().input().GetKeyUp(k); }
+bool GetActionDown(std::string_view action) { return RT().input().GetActionDown(action); }
+bool GetAction(std::string_view action) { return RT().input().GetAction(action); }
 bool FocusLost() { return RT().input().focusLost(); }
 bool UsingGamepad() { return RT().input().usingGamepad(); }
 void Rumble(float strength, float seconds) { RT().input().RequestRumble(strength, seconds); }

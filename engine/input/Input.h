@@ -4,11 +4,19 @@
 // input phase, so what a component sees does not depend on when the events arrived.
 //
 // Keys can drive axes too, through a binding table the game installs (SetKeyAxes): a bound axis
-// ramps towards the held keys' direction as a step controller does (AxisControl.h), at a quarter
-// of full speed while fine control is held (either Shift key, or a device's own fine-control
-// button through SetFineControl). Because the keys come through the key queue, a window's
-// keyboard and a replayed timeline's key events move the axes alike. An axis reads the larger in
-// magnitude of the value set on it and the value its keys give.
+// ramps towards the held keys' direction as a step controller does (AxisControl.h), at the fine
+// factor of full speed while fine control is held (a fine-control key, Shift unless the game says
+// otherwise, or a device's own fine-control button through SetFineControl). Because the keys come
+// through the key queue, a window's keyboard and a replayed timeline's key events move the axes
+// alike. An axis reads the larger in magnitude of the value set on it and the value its keys give.
+//
+// The player's tuning of an axis (inverted, a sensitivity) applies to what the player's hands give:
+// the key ramps here, and the devices' sticks through Tuned. Values set by code (a timeline's axis
+// events, the autopilot) are taken as they are.
+//
+// Actions: the game's named key actions ("Pause", "Grab", ...), each with the keys that trigger
+// it, installed with SetActions; components ask for an action rather than a key, so remapping a
+// key moves every reader at once.
 
 #include <array>
 #include <cstdint>
@@ -67,6 +75,30 @@ struct StickAxes {
   std::string rightY;  // right stick away from the player (+)
 };
 
+// How the player wants an axis: the share of the hands' push it gets, and its sense.
+struct AxisTuning {
+  float sensitivity = 1.0f;  // the result is clamped to -1..1
+  bool invert = false;
+};
+
+// One thing the player does with a key, as the game's binding table names it.
+struct InputAction {
+  std::string name;        // "Pause", "HoistUp", ...
+  std::vector<Key> keys;   // any of them triggers it; Key::Count is an empty slot
+  std::string help;        // the help panel's line it is listed on ("" for none)
+};
+
+// A key as a player reads it on the keyboard ("Left", "Page Up", "Left Shift", "1").
+std::string KeyLabel(Key k);
+bool IsLetter(Key k);
+// The help panel's lines for a table: actions sharing a help line are listed together in table
+// order, "Slew the boom: A / D or Left / Right" (the first keys of each, then the second keys).
+std::vector<std::string> ActionHelpLines(const std::vector<InputAction>& actions);
+
+// When the on-screen sticks are drawn: once the player has shown they drive by touch, always (in
+// the scenes that offer them), or never.
+enum class StickMode : std::int32_t { Auto = 0, Always = 1, Never = 2 };
+
 class InputState {
  public:
   // A key edge or focus change queued for the next frame.
@@ -89,7 +121,8 @@ class InputState {
   // Latches queued key events into this frame's edges and moves the key-driven axes on by dt
   // seconds (game time: nothing ramps while the game is paused). Called by the frame loop.
   void BeginFrame(float dt = 0.0f);
-  // Forgets every axis value and key state; the binding table stays.
+  // Forgets every axis value and key state; the binding table, the actions and the player's
+  // tuning stay.
   void Clear();
 
   // The keys that drive axes (empty: keys drive nothing). Replaces the table; ramps restart at 0.
@@ -97,7 +130,7 @@ class InputState {
   const std::vector<KeyAxisBinding>& keyAxes() const { return keyBindings_; }
   void SetAxisControl(const AxisControlSettings& s) { control_ = s; }
   const AxisControlSettings& axisControl() const { return control_; }
-  // A device's fine-control button (a gamepad trigger); Shift counts without it.
+  // A device's fine-control button (a gamepad trigger); the fine-control keys count without it.
   void SetFineControl(bool held) { deviceFine_ = held; }
   bool fineControl() const;
   bool deviceFineControl() const { return deviceFine_; }
@@ -112,6 +145,23 @@ class InputState {
   void ZeroSetAxes() {
     for (auto& [axis, value] : axes_) value = 0.0f;
   }
+  // The keys that hold fine control (by default either Shift).
+  void SetFineKeys(std::vector<Key> keys) { fineKeys_ = std::move(keys); }
+  const std::vector<Key>& fineKeys() const { return fineKeys_; }
+
+  void SetAxisTuning(std::string_view axis, const AxisTuning& tuning);
+  AxisTuning axisTuning(std::string_view axis) const;
+  // A value the player's hands give an axis, as the player tuned that axis.
+  float Tuned(std::string_view axis, float value) const;
+
+  // The player's choice for the on-screen sticks; the window front end follows it.
+  void SetStickMode(StickMode m) { stickMode_ = m; }
+  StickMode stickMode() const { return stickMode_; }
+
+  // The game's actions (replaces the table; keys held stay held).
+  void SetActions(std::vector<InputAction> actions) { actions_ = std::move(actions); }
+  const std::vector<InputAction>& actions() const { return actions_; }
+  const InputAction* FindAction(std::string_view name) const;
 
   // Reading side.
   float GetAxis(std::string_view axis) const;
@@ -120,6 +170,12 @@ class InputState {
   bool GetKey(Key k) const { return held_[Index(k)]; }
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }
   bool GetKeyUp(Key k) const { return up_[Index(k)]; }
+  // Any of the action's keys went down (up) this frame; one of them is held.
+  bool GetActionDown(std::string_view action) const;
+  bool GetActionUp(std::string_view action) const;
+  bool GetAction(std::string_view action) const;
+  // The first key (in Key order) that went down this frame, if any.
+  std::optional<Key> FirstKeyDown() const;
   bool hasFocus() const { return focused_; }
   // The kind of device of the latest key press or device use latched.
   InputDevice lastDevice() const { return lastDevice_; }
@@ -134,7 +190,9 @@ class InputState {
 
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  static std::vector<Key> DefaultFineKeys();  // either Shift
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  bool AnyActionKey(std::string_view action, const std::array<bool, kKeys>& state) const;
   // Where the held keys push an axis: -1, 0 or +1 before fine control.
   float KeyDirection(std::string_view axis) const;
 
@@ -142,7 +200,11 @@ class InputState {
   std::vector<KeyAxisBinding> keyBindings_;
   std::vector<std::pair<std::string, float>> keyAxes_;  // one ramp per bound axis, in table order
   AxisControlSettings control_;
+  std::vector<Key> fineKeys_ = DefaultFineKeys();
+  std::unordered_map<std::string, AxisTuning> tuning_;
+  std::vector<InputAction> actions_;
   bool deviceFine_ = false;
+  StickMode stickMode_ = StickMode::Auto;
   std::vector<Event> queued_;
   std::array<bool, kKeys> held_{};
   std::array<bool, kKeys> down_{};
@@ -159,6 +221,8 @@ float GetAxis(std::string_view axis);
 bool GetKey(Key k);
 bool GetKeyDown(Key k);
 bool GetKeyUp(Key k);
+bool GetActionDown(std::string_view action);
+bool GetAction(std::string_view action);
 // The application lost focus this frame.
 bool FocusLost();
 // The player's latest input came from a gamepad.

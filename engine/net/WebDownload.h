@@ -11,6 +11,9 @@
 // Every failure logs one warning naming the address as log::Address shows it (no credentials,
 // query or fragment, which may carry a token; cut short).
 //
+// libcurl itself is loaded by the first request that reaches it, so a run that makes none never
+// maps it or the libraries it brings; when it cannot be loaded every request fails that way.
+//
 // Threads: main thread only (libcurl multi handles are not shared across threads).
 
 #include <cstddef>

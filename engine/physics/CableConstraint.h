@@ -25,6 +25,8 @@ class CableConstraint final : public btTypedConstraint {
   btScalar tolerance() const { return tolerance_; }
   btScalar spring() const { return spring_; }
   btScalar damper() const { return damper_; }
+  const btVector3& pivotInA() const { return pivotA_; }
+  const btVector3& pivotInB() const { return pivotB_; }
   // Distance between the pivots at the bodies' current poses.
   btScalar Distance() const;
   btVector3 PivotWorldA() const;

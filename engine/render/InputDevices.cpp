@@ -78,20 +78,14 @@ InputDevices::~InputDevices() {
     if (pad.controller) SDL_GameControllerClose(pad.controller);
 }
 
-const std::vector<std::string>& InputDevices::ControlsHelp() {
-  static const std::vector<std::string> lines = {
-      "Slew the boom: A / D or Left / Right",
-      "Trolley out / in: Up / Down or I / K",
-      "Hook up / down: PageUp / PageDown or Q / E",
-      "Grab / release: Space (or the hook button)",
-      "Hold Shift (or a gamepad trigger) for fine control at a quarter speed",
-      "Next camera: C",
-      "Gamepad: left stick slews and runs the trolley, right stick hoists",
-      "Orbit view: right-drag or right stick turns it, wheel or triggers zoom",
-      "Touch or mouse: drag in the lower corners (on-screen sticks)",
-      "Escape or Start: pause",
-      "F1 this help, F3 frame rate, F11 full screen",
-  };
+std::vector<std::string> InputDevices::ControlsHelp(const InputState& input) {
+  std::vector<std::string> lines = ActionHelpLines(input.actions());
+  for (const char* line : {
+           "Gamepad: left stick slews and runs the trolley, right stick hoists",
+           "Orbit view: right-drag or right stick turns it, wheel or triggers zoom",
+           "Touch or mouse: drag in the lower corners (on-screen sticks)",
+       })
+    lines.emplace_back(line);
   return lines;
 }
 
@@ -413,7 +407,7 @@ void InputDevices::ApplyAxes(InputState& input) {
   input.SetFineControl(trigger);
   const float scale = input.fineControl() ? input.axisControl().fineFactor : 1.0f;
   for (const auto& [axis, value] : {std::pair{&stickAxes_.leftX, leftX}, {&stickAxes_.leftY, leftY}, {&stickAxes_.rightY, rightY}})
-    if (!axis->empty()) input.SetAxis(*axis, value * scale);
+    if (!axis->empty()) input.SetAxis(*axis, input.Tuned(*axis, value * scale));
   ApplyViewAxes(input);
 }
 

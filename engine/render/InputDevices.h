@@ -6,6 +6,9 @@
 // (SetStickAxes; none until it does), each axis taking the value of largest magnitude among them
 // (and the keys): the left stick's x and y (up +) and the right stick's y (up +).
 //
+// The player's tuning of each axis (inverted, sensitivity) applies to the pads and sticks as it
+// does to the keys (InputState::Tuned).
+//
 // Gamepad sticks pass a dead zone and a response curve (ShapeStick); holding either trigger is
 // fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
 // factor. A pad's buttons are keys (Start, Back, A, B, X, Y: GamepadStart and so on); its d-pad
@@ -104,8 +107,9 @@ class InputDevices {
   static constexpr const char* kMappingsResource = "ProjectSettings/GameControllers.txt";
   static int LoadControllerMappings();
 
-  // The controls as the help panel lists them, one line each.
-  static const std::vector<std::string>& ControlsHelp();
+  // The controls as the help panel lists them, one line each: the keys from the input's binding
+  // table, then the pads, the view and the sticks.
+  static std::vector<std::string> ControlsHelp(const InputState& input);
   // The same for a player on a gamepad (shown while a pad is the device in use).
   static const std::vector<std::string>& GamepadHelp();
 

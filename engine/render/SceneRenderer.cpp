@@ -11,6 +11,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Mipmaps.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Light.h"
@@ -549,7 +550,13 @@ unsigned SceneRenderer::TextureFor(const std::shared_ptr<const Picture>& picture
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  picture->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap (see Mipmaps.h).
+    RgbaLevel level{picture->width, picture->height, {}};
+    for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+      level = HalveRgba(i == 1 ? picture->rgba.data() : level.rgba.data(), level.width, level.height);
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, settings_.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Repeating, so a picture can tile the ground; a face's own coordinates stay inside 0..1.
@@ -614,12 +621,14 @@ void SceneRenderer::CollectLine(const LineRenderer& line, const Camera& camera) 
 
 void SceneRenderer::CollectBox(const MeshRenderer& mesh, const Vec3& eye, const Vec3& viewForward) {
   parts_.clear();
-  mesh.AppendParts(parts_);
+  const std::size_t trimFrom = mesh.AppendParts(parts_);
   const unsigned texture = TextureFor(mesh.mainTexture);
-  for (const Mat4& m : parts_) {
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const Mat4& m = parts_[i];
+    const Color& tint = i < trimFrom ? mesh.color : mesh.trimColor;
     Box box;
     box.instance.model = m;
-    box.instance.color = Vec4(mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a);
+    box.instance.color = Vec4(tint.r, tint.g, tint.b, mesh.color.a);
     box.texture = texture;
     box.tiling = texture ? std::max(mesh.textureTiling, 0.0f) : 0.0f;
     const Vec3 centre = Vec3(m[3]);

@@ -299,7 +299,7 @@ bool UiRenderer::DrawLabel(ImDrawList& list, const Text& text, float groupAlpha,
   const Vec3 origin = t.TransformPoint(Vec3(0.0f));
   const Vec3 up = t.TransformPoint(Vec3(0.0f, 1.0f, 0.0f));
   const float pixelsPerUnit = glm::length(Vec2(up.x - origin.x, up.y - origin.y));
-  const float size = static_cast<float>(text.fontSize);
+  const float size = text.size();
   const float pixelHeight = size * pixelsPerUnit;
   if (!(pixelHeight >= 1.0f)) return false;
 

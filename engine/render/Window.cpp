@@ -76,6 +76,15 @@ void SetIcon(SDL_Window* window, const std::string& picture) {
   SDL_FreeSurface(surface);
 }
 
+// The window's own actions in the game's binding table (F11, F1 and F3 when it has none of them).
+constexpr std::string_view kFullScreenAction = "FullScreen";
+constexpr std::string_view kHelpAction = "Help";
+constexpr std::string_view kFrameRateAction = "FrameRate";
+
+bool ActionPressed(const InputState& input, std::string_view action, Key fallback) {
+  return input.FindAction(action) ? input.GetActionDown(action) : input.GetKeyDown(fallback);
+}
+
 // A touch screen (not a touchpad) means the player drives by touch from the first frame.
 bool HasTouchScreen() {
   for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
@@ -93,7 +102,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   settings.title = options.title;
   settings.width = std::max(options.width, 1);
   settings.height = std::max(options.height, 1);
-  settings.fullscreen = options.fullscreen;
+  if (options.fullscreen) Screen::SetFullScreen(true);
+  settings.fullscreen = Screen::fullScreen();
   if (!window.Open(settings)) return 1;
   SetIcon(window.window(), options.iconPicture);
   log::Info("Window {} x {} on the {} video driver, OpenGL {}", settings.width, settings.height,
@@ -118,7 +128,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   control.showFrameRate = options.showFrameRate;
   control.onScreenSticks = options.onScreenSticks;
   FrameRate rate;
-  bool fullscreen = options.fullscreen;
+  bool fullscreen = settings.fullscreen;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   const double minFrameSeconds = !vsync && options.maxFramesPerSecond > 0 ? 1.0 / options.maxFramesPerSecond : 0.0;
@@ -136,7 +146,9 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (windowWidth > 0 && windowHeight > 0)
       devices.SetPointerScale(Vec2(static_cast<float>(width) / static_cast<float>(windowWidth),
                                    static_cast<float>(height) / static_cast<float>(windowHeight)));
-    const bool sticksShown = control.onScreenSticks && control.sticksOpacity >= 0.05f;
+    const StickMode stickMode = runtime.input().stickMode();
+    if (stickMode == StickMode::Always) devices.RevealSticks();
+    const bool sticksShown = control.onScreenSticks && stickMode != StickMode::Never && control.sticksOpacity >= 0.05f;
     devices.SetOnScreenSticks(sticksShown);
 
     SDL_Event e;
@@ -152,22 +164,15 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
         runtime.input().QueueFocus(false);
       }
       if (gained) runtime.input().QueueFocus(true);
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        switch (e.key.keysym.sym) {
-          case SDLK_F11:
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(window.window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            break;
-          case SDLK_F1: control.showHelp = !control.showHelp; break;
-          case SDLK_F3: control.showFrameRate = !control.showFrameRate; break;
-          default: break;
-        }
-      }
       // A pad's Back is its F1.
       if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) control.showHelp = !control.showHelp;
       devices.HandleEvent(e, runtime.input());
     }
     if (control.quit) break;
+    if (Screen::fullScreen() != fullscreen) {
+      fullscreen = Screen::fullScreen();
+      SDL_SetWindowFullscreen(window.window(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     devices.ApplyAxes(runtime.input());
 
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -179,6 +184,11 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     if (control.quit) break;
     const Uint64 tickStart = SDL_GetPerformanceCounter();
     runtime.Tick(control.realDeltaTime);
+    // The window's own actions, read as the frame latched the keys (a timeline's too).
+    const InputState& input = runtime.input();
+    if (ActionPressed(input, kFullScreenAction, Key::F11)) Screen::SetFullScreen(!Screen::fullScreen());
+    if (ActionPressed(input, kHelpAction, Key::F1)) control.showHelp = !control.showHelp;
+    if (ActionPressed(input, kFrameRateAction, Key::F3)) control.showFrameRate = !control.showFrameRate;
     devices.PlayRumble(runtime.input());
     const Uint64 drawStart = SDL_GetPerformanceCounter();
     tickSeconds += static_cast<double>(drawStart - tickStart) / ticksPerSecond;
@@ -198,7 +208,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       if (sticksDrawn) CollectSticks(devices.sticks(), covered);
       if (control.showHelp) {
         const std::optional<Rect> help = overlay.DrawHelp(
-            runtime.input().usingGamepad() ? InputDevices::GamepadHelp() : InputDevices::ControlsHelp(), covered);
+            runtime.input().usingGamepad() ? InputDevices::GamepadHelp() : InputDevices::ControlsHelp(runtime.input()), covered);
         control.helpDrawn = help.has_value();
         if (help) covered.push_back(*help);
       }

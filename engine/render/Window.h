@@ -17,10 +17,10 @@ struct WindowOptions {
   std::string iconPicture;  // a picture resource of the content folder for the window's icon; empty: none
   int width = 1280;  // 16:9 landscape by default
   int height = 720;
-  bool fullscreen = false;  // desktop full screen at start; F11 toggles
+  bool fullscreen = false;  // desktop full screen at start (or when Screen::fullScreen() says so); F11 toggles
   bool vsync = true;        // without it (or when refused) frames are paced to maxFramesPerSecond
   int maxFramesPerSecond = 120;
-  bool showHelp = false;       // the controls panel; F1 toggles
+  bool showHelp = false;       // the controls panel; F1 toggles (the keys are the binding table's "FullScreen", "Help", "FrameRate")
   bool showFrameRate = false;  // F3 toggles
   bool onScreenSticks = true;  // the touch/mouse sticks in the lower corners (drawn once touch is seen)
   StickAxes stickAxes;         // the axes the sticks and gamepads drive (the game names them)

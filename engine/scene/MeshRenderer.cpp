@@ -4,29 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/scene/MeshShapeParts.h"
+#include "engine/scene/MeshShapesLoads.h"
 
 namespace host {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-// A unit box stretched into a beam of square section `thickness` from a to b (local units).
-Mat4 Beam(const Vec3& a, const Vec3& b, float thickness) {
-  const Vec3 d = b - a;
-  const float length = glm::length(d);
-  Mat4 m(1.0f);
-  if (!(length > 1e-6f)) return glm::translate(m, a) * glm::scale(m, Vec3(0.0f));
-  // Turn +Y onto the beam's direction.
-  const Vec3 y = d / length;
-  const Vec3 helper = std::abs(y.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-  const Vec3 x = glm::normalize(glm::cross(helper, y));
-  const Vec3 z = glm::cross(x, y);
-  m[0] = Vec4(x * thickness, 0.0f);
-  m[1] = Vec4(y * length, 0.0f);
-  m[2] = Vec4(z * thickness, 0.0f);
-  m[3] = Vec4((a + b) * 0.5f, 1.0f);
-  return m;
-}
 
 // A lattice along the local axis `along` of a box of `size`: the chords at the cross-section's
 // corners (in the other two axes, u and v), braces round each section, a diagonal per face.
@@ -55,20 +37,20 @@ void Lattice(const Vec3& size, bool triangle, float beam, std::vector<Mat4>& out
   const int sections = std::clamp(static_cast<int>(std::round(length / width)), 1, 200);
   const float step = length / static_cast<float>(sections);
   const float start = -0.5f * length, end = 0.5f * length;
-  for (const Vec2& c : corners) out.push_back(Beam(point(c, start), point(c, end), t));
+  for (const Vec2& c : corners) out.push_back(shapes::Beam(point(c, start), point(c, end), t));
   const float brace = 0.7f * t;
   const std::size_t n = corners.size();
   // Section rings sit inside the ends, so no brace stands out past the box.
   const auto ringAt = [&](int s) { return std::clamp(start + step * static_cast<float>(s), start + 0.5f * brace, end - 0.5f * brace); };
   for (int s = 0; s <= sections; ++s) {
     const float at = ringAt(s);
-    for (std::size_t k = 0; k < n; ++k) out.push_back(Beam(point(corners[k], at), point(corners[(k + 1) % n], at), brace));
+    for (std::size_t k = 0; k < n; ++k) out.push_back(shapes::Beam(point(corners[k], at), point(corners[(k + 1) % n], at), brace));
     if (s == sections) break;
     // Diagonals zig-zag from section to section.
     const float next = ringAt(s + 1);
     for (std::size_t k = 0; k < n; ++k) {
       const bool flip = (s + static_cast<int>(k)) % 2 == 0;
-      out.push_back(Beam(point(corners[k], flip ? at : next), point(corners[(k + 1) % n], flip ? next : at), brace));
+      out.push_back(shapes::Beam(point(corners[k], flip ? at : next), point(corners[(k + 1) % n], flip ? next : at), brace));
     }
   }
 }
@@ -77,23 +59,13 @@ void Lattice(const Vec3& size, bool triangle, float beam, std::vector<Mat4>& out
 void Cylinder(const Vec3& size, float rim, std::vector<Mat4>& out) {
   constexpr int kSlabs = 8;  // sixteen sides
   const float height = size.y;
-  // The slabs' corners reach a little past their radius: kept inside the box.
-  const float radius = 0.5f * std::min(size.x, size.z) / 1.03f;
+  const float radius = 0.5f * std::min(size.x, size.z);
   const float rimOut = std::clamp(rim, 0.0f, 0.3f * radius);
-  const float bodyRadius = radius - rimOut;
   const float rimHeight = std::min(0.08f * height, 2.0f * rimOut + 0.02f);
-  const auto ring = [&](float r, float y, float h) {
-    const float side = 2.0f * r * std::tan(kPi / (2.0f * kSlabs)) * 1.04f;  // a little over, closing the notches
-    for (int i = 0; i < kSlabs; ++i) {
-      const float angle = kPi * static_cast<float>(i) / static_cast<float>(kSlabs);
-      Mat4 m = glm::translate(Mat4(1.0f), Vec3(0, y, 0)) * glm::rotate(Mat4(1.0f), angle, Vec3(0, 1, 0));
-      out.push_back(glm::scale(m, Vec3(2.0f * r, h, side)));
-    }
-  };
-  ring(bodyRadius, 0.0f, height);
+  shapes::Disc(Vec3(0.0f), 1, radius - rimOut, height, kSlabs, out);
   if (rimOut > 0.0f) {
-    ring(radius, 0.5f * height - 0.5f * rimHeight - 0.04f * height, rimHeight);
-    ring(radius, -0.5f * height + 0.5f * rimHeight + 0.04f * height, rimHeight);
+    for (float side : {1.0f, -1.0f})
+      shapes::Disc(Vec3(0.0f, side * (0.5f * height - 0.5f * rimHeight - 0.04f * height), 0.0f), 1, radius, rimHeight, kSlabs, out);
   }
 }
 
@@ -102,13 +74,17 @@ void Cylinder(const Vec3& size, float rim, std::vector<Mat4>& out) {
 HOST_DEFINE_TYPE(MeshRenderer, "MeshRenderer")
 
 EnumInfo HostEnumInfo(MeshRenderer::Shape*) {
-  return {{{"Box", 0}, {"SquareLattice", 1}, {"TriangleLattice", 2}, {"Cylinder", 3}}};
+  return {{{"Box", 0}, {"SquareLattice", 1}, {"TriangleLattice", 2}, {"Cylinder", 3},
+           {"HookBlock", 4}, {"Hook", 5}, {"Wheel", 6}, {"Bogie", 7}, {"FlatWagon", 8}, {"Locomotive", 9},
+           {"Car", 10}, {"Container", 11}, {"Pallet", 12}, {"Cartons", 13}, {"Girder", 14},
+           {"Drum", 15}, {"Eye", 16}}};
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
   b.Field("size", &MeshRenderer::size)
       .Field("center", &MeshRenderer::center)
       .Field("color", &MeshRenderer::color)
+      .Field("trimColor", &MeshRenderer::trimColor)
       .Field("mainTexture", &MeshRenderer::mainTexture)
       .Field("textureTiling", &MeshRenderer::textureTiling)
       .Field("shape", &MeshRenderer::shape)
@@ -121,17 +97,28 @@ Mat4 MeshRenderer::BoxToWorldMatrix() const {
 
 Vec3 MeshRenderer::WorldCenter() const { return transform().TransformPoint(center); }
 
-void MeshRenderer::AppendParts(std::vector<Mat4>& out) const {
+std::size_t MeshRenderer::AppendParts(std::vector<Mat4>& out) const {
   if (shape == Shape::Box) {
     out.push_back(BoxToWorldMatrix());
-    return;
+    return out.size();
   }
   const std::size_t first = out.size();
   const Vec3 s = glm::abs(size);
-  if (shape == Shape::Cylinder) Cylinder(s, beam, out);
-  else Lattice(s, shape == Shape::TriangleLattice, beam, out);
+  std::size_t trimFrom = 0;
+  // Trim is gathered apart and appended after the body; kept across calls so frames allocate nothing.
+  static thread_local std::vector<Mat4> trim;
+  trim.clear();
+  if (shapes::AppendLoadShape(shape, s, beam, out, trim)) {
+    trimFrom = out.size();
+    out.insert(out.end(), trim.begin(), trim.end());
+  } else {
+    if (shape == Shape::Cylinder) Cylinder(s, beam, out);
+    else Lattice(s, shape == Shape::TriangleLattice, beam, out);
+    trimFrom = out.size();
+  }
   const Mat4 local = transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), center);
   for (std::size_t i = first; i < out.size(); ++i) out[i] = local * out[i];
+  return trimFrom;
 }
 
 }  // namespace host

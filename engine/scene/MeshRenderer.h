@@ -12,6 +12,10 @@
 //   TriangleLattice  the same with two chords along the bottom and one along the top (a jib)
 //   Cylinder         upright along the box's height: a body of turned slabs, a rim standing out
 //                    at the top and bottom (a barrel)
+//   HookBlock, Hook, Eye, Drum, Wheel, Bogie, FlatWagon, Locomotive, Car, Container, Pallet,
+//   Cartons, Girder
+//                    the hook and the loads and vehicles of a site (MeshShapesLoads.h); their second
+//                    material (tyres, sheaves, straps, windows) is drawn in trimColor
 
 #include <vector>
 
@@ -28,11 +32,16 @@ class MeshRenderer : public Component {
  public:
   static void Describe(TypeBuilder<MeshRenderer>& b);
 
-  enum class Shape { Box, SquareLattice, TriangleLattice, Cylinder };
+  enum class Shape {
+    Box, SquareLattice, TriangleLattice, Cylinder,
+    HookBlock, Hook, Wheel, Bogie, FlatWagon, Locomotive, Car, Container, Pallet, Cartons, Girder,
+    Drum, Eye,
+  };
 
   Vec3 size{1.0f, 1.0f, 1.0f};    // box edge lengths in local units
   Vec3 center{0.0f, 0.0f, 0.0f};  // box centre in local units
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  Color trimColor{0.17f, 0.18f, 0.19f, 1.0f};  // shapes' second material; drawn with color's alpha
   AssetRef<Picture> mainTexture;  // optional: drawn on every face, tinted by color
   // Metres one tile of mainTexture spans, laid across the world's ground plane (a ground, a road);
   // 0: the picture once on every face.
@@ -45,8 +54,9 @@ class MeshRenderer : public Component {
   Mat4 BoxToWorldMatrix() const;
   // The box centre in the world.
   Vec3 WorldCenter() const;
-  // Appends a unit box to world matrix for each box the shape is made of (one for a Box).
-  void AppendParts(std::vector<Mat4>& out) const;
+  // Appends a unit box to world matrix for each box the shape is made of (one for a Box). Returns
+  // where its trim begins: the parts appended before that index take color, the rest trimColor.
+  std::size_t AppendParts(std::vector<Mat4>& out) const;
 };
 
 EnumInfo HostEnumInfo(MeshRenderer::Shape*);

@@ -6,6 +6,7 @@ namespace host {
 namespace {
 int gWidth = Screen::kDefaultWidth;
 int gHeight = Screen::kDefaultHeight;
+bool gFullScreen = false;
 }  // namespace
 
 int Screen::width() { return gWidth; }
@@ -23,6 +24,10 @@ void Screen::SetSize(int width, int height) {
 void Screen::Reset() {
   gWidth = kDefaultWidth;
   gHeight = kDefaultHeight;
+  gFullScreen = false;
 }
+
+bool Screen::fullScreen() { return gFullScreen; }
+void Screen::SetFullScreen(bool on) { gFullScreen = on; }
 
 }  // namespace host

@@ -16,6 +16,11 @@ class Screen {
   static void SetSize(int width, int height);
   // Back to the default size (tests, between runs).
   static void Reset();
+
+  // Whether the player wants the game full screen; the window front end follows it from its next
+  // frame (and its full-screen key flips it). Headless runs keep it and show nothing.
+  static bool fullScreen();
+  static void SetFullScreen(bool on);
 };
 
 }  // namespace host

@@ -50,12 +50,51 @@ float Text::EstimateWidth(std::string_view utf8, float size) {
   return w;
 }
 
-float Text::lineHeight() const { return static_cast<float>(fontSize) * 1.15f * lineSpacing; }
+float Text::lineHeight() const { return size() * 1.15f * lineSpacing; }
 
-void Text::BreakLines(float maxWidth, bool wrap, std::vector<Line>& out) const {
+void Text::SetSizeScale(float scale) { sizeScale_ = std::clamp(scale, 0.5f, 2.0f); }
+
+float Text::size() const {
+  const float authored = static_cast<float>(fontSize);
+  const float target = authored * sizeScale_;
+  return target > authored ? FittedSize(target) : target;  // smaller always fits
+}
+
+float Text::FittedSize(float target) const {
+  const float authored = static_cast<float>(fontSize);
+  const RectTransform* rt = rectTransform();
+  if (!rt) return target;
+  const Rect r = rt->rect();
+  if (fit_.text == text && fit_.width == r.width && fit_.height == r.height && fit_.target == target) return fit_.size;
+  const bool wrap = horizontalOverflow == HorizontalOverflow::Wrap;
+  std::vector<Line> lines;
+  const auto fits = [&](float s, std::size_t most) {
+    BreakLinesAt(s, r.width, wrap, lines);
+    if (lines.size() > most) return false;
+    if (!wrap && std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.width > r.width; })) return false;
+    return verticalOverflow == VerticalOverflow::Overflow ||
+           static_cast<float>(lines.size()) * s * 1.15f * lineSpacing <= r.height + 1e-3f;
+  };
+  BreakLinesAt(authored, r.width, wrap, lines);
+  const std::size_t authoredLines = lines.size();
+  float chosen = authored;
+  // A label that does not fit as authored keeps its authored size; else the largest of a few
+  // steps up to the target that still fits.
+  if (fits(authored, authoredLines))
+    for (int step = 4; step >= 1; --step) {
+      const float s = authored + (target - authored) * static_cast<float>(step) / 4.0f;
+      if (fits(s, authoredLines)) {
+        chosen = s;
+        break;
+      }
+    }
+  fit_ = Fit{text, r.width, r.height, target, chosen};
+  return chosen;
+}
+
+void Text::BreakLinesAt(float size, float maxWidth, bool wrap, std::vector<Line>& out) const {
   out.clear();
   const std::string_view all(text);
-  const float size = static_cast<float>(fontSize);
   const auto emit = [&](std::size_t begin, std::size_t end) {
     while (end > begin && all[end - 1] == ' ') --end;
     out.push_back(Line{begin, end, EstimateWidth(all.substr(begin, end - begin), size), Vec2(0.0f)});

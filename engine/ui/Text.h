@@ -36,6 +36,14 @@ class Text : public Graphic {
   // transparent. It fades with the label.
   Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
 
+  // The size the label is laid out and drawn at: fontSize times the player's text size. A larger
+  // text size grows a label only as far as its rectangle holds it with no more lines than at
+  // fontSize (and, when truncating, every line still shown), so no label loses words to it.
+  float size() const;
+  // The player's text size for every label, a share of the authored sizes (clamped to 0.5..2).
+  static void SetSizeScale(float scale);
+  static float sizeScale() { return sizeScale_; }
+
   // One laid-out line: the bytes of `text` it shows (trailing spaces left out), its estimated
   // width, and the local position of its top-left corner.
   struct Line {
@@ -57,7 +65,16 @@ class Text : public Graphic {
 
  private:
   // Line breaking only: byte ranges and widths (no placement).
-  void BreakLines(float maxWidth, bool wrap, std::vector<Line>& out) const;
+  void BreakLines(float maxWidth, bool wrap, std::vector<Line>& out) const { BreakLinesAt(size(), maxWidth, wrap, out); }
+  void BreakLinesAt(float size, float maxWidth, bool wrap, std::vector<Line>& out) const;
+  float FittedSize(float target) const;
+  static inline float sizeScale_ = 1.0f;
+  // The last fitted size and what it was fitted for.
+  struct Fit {
+    std::string text;
+    float width = -1.0f, height = -1.0f, target = 0.0f, size = 0.0f;
+  };
+  mutable Fit fit_;
 };
 
 EnumInfo HostEnumInfo(Text::HorizontalOverflow*);

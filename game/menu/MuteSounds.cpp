@@ -1,8 +1,8 @@
 #include "game/menu/MuteSounds.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/PlayerSettings.h"
 #include "game/ProgressKeys.h"
 
 HOST_DEFINE_TYPE(MuteSounds, "MuteSounds")
@@ -20,14 +20,14 @@ void MuteSounds::Start() {
 }
 
 void MuteSounds::Mute() {
-  host::RT().Service<host::AudioSystem>().SetMasterVolume(0.0f);
   host::Prefs().SetInt(ProgressKeys::kMuted, 1);
+  PlayerSettings::ApplyAudio(host::RT());
   ShowButtons(true);
 }
 
 void MuteSounds::UnMute() {
-  host::RT().Service<host::AudioSystem>().SetMasterVolume(1.0f);
   host::Prefs().SetInt(ProgressKeys::kMuted, 0);
+  PlayerSettings::ApplyAudio(host::RT());  // back to the player's master volume
   ShowButtons(false);
 }
 

@@ -18,7 +18,7 @@ class MuteSounds : public host::Component {
 
   // Master volume 0, "MUTED" stored as 1, the unmute button shown.
   void Mute();
-  // Master volume 1, "MUTED" stored as 0, the mute button shown.
+  // The player's master volume (PlayerSettings), "MUTED" stored as 0, the mute button shown.
   void UnMute();
 
   void Start() override;

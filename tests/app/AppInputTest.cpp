@@ -20,6 +20,8 @@ TEST(Options, FlagsAndValues) {
   EXPECT_EQ(r.options.scene, "Test");
   EXPECT_EQ(r.options.frames, 100);
   EXPECT_EQ(r.options.prefsPath, "/tmp/p.db");
+  EXPECT_FALSE(r.options.resetSettings);
+  EXPECT_TRUE(ParseOptions({"--reset-settings"}).options.resetSettings);
   const ParseResult sized = ParseOptions({"--size", "800x600"});
   ASSERT_EQ(sized.error, "");
   EXPECT_EQ(sized.options.width, 800);

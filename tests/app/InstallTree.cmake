@@ -9,6 +9,7 @@ endif()
 
 set(expected
   bin/jibstack
+  bin/jibstack-webview.so
   share/jibstack/content/scenes/build.json
   share/jibstack/content/scenes/PlayLevel.json
   share/jibstack/content/Icons/jibstack.png

@@ -165,6 +165,9 @@ TEST_F(GameContentRulesTest, TheFilesBesideTheTreesAreHeldToWhatTheGameReads) {
       {"rankStrings.csv", "A,18.5\nB,21\nC,24\nD,27.75\nE,34.5\nF,42\n"},
       {"TLXLocalizationFile.json", R"({"items": [{"Key": "SignIn", "English": "Sign In", "Spanish": "Entrar"}]})"},
       {"ProjectSettings/Physics.json", R"({"comment": "x", "layers": {"8": "Rope"}, "ignoreAll": [9], "ignore": [[8, 10]]})"},
+      {"ProjectSettings/Controls.json", R"({"axes": [{"axis": "Yaw", "label": "SignIn"}], "actions": [
+          {"name": "Left", "label": "SignIn", "axis": "Yaw", "sense": -1, "keys": ["A", ""]},
+          {"name": "Pause", "label": "SignIn", "keys": ["Escape", "P"], "fixed": ["GamepadStart"]}]})"},
       {"Ads/sample-ads.json", R"([{"adid": "a", "Text": "t", "SponsorURL": "http://127.0.0.1/", "URL": " ", "URL2": " "}])"},
   };
   for (const auto& [file, text] : good) Write(file, text);
@@ -184,6 +187,12 @@ TEST_F(GameContentRulesTest, TheFilesBesideTheTreesAreHeldToWhatTheGameReads) {
       {"TLXLocalizationFile.json", R"({"items": 1e999})"},
       {"ProjectSettings/Physics.json", R"({"ignoreAll": [9], "ignore": [[8, 10]], "layers": []})"},
       {"ProjectSettings/Physics.json", nullptr},
+      {"ProjectSettings/Controls.json", R"({"axes": [], "actions": [{"name": "Pause", "label": "SignIn", "keys": ["Esc", ""]}]})"},
+      {"ProjectSettings/Controls.json", R"({"axes": [], "actions": [{"name": "A", "label": "SignIn", "keys": ["P", ""]},
+                                                                   {"name": "B", "label": "SignIn", "keys": ["", "P"]}]})"},
+      {"ProjectSettings/Controls.json", R"({"axes": [], "actions": [{"name": "Up", "label": "SignIn", "axis": "Pulley", "sense": 1, "keys": ["Q", ""]}]})"},
+      {"ProjectSettings/Controls.json", R"({"axes": [], "actions": [{"name": "Pause", "label": "NoSuchText", "keys": ["P", ""]}]})"},
+      {"ProjectSettings/Controls.json", nullptr},
       {"Ads/sample-ads.json", R"([{"adid": ["a"]}])"},
   };
   for (const FileCase& c : cases) {

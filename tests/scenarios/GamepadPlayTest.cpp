@@ -20,6 +20,7 @@
 #include "game/LevelButton.h"
 #include "game/LevelData.h"
 #include "game/PauseMenu.h"
+#include "game/SettingsScreen.h"
 #include "game/PromptLine.h"
 #include "game/menu/ZPOOpportunitiesBoxController.h"
 #include "tests/engine/render/VirtualPads.h"
@@ -115,7 +116,7 @@ TEST_F(GamepadPlayTest, StartPausesAndThePadWorksThePauseMenu) {
   Tap(pad, SDL_CONTROLLER_BUTTON_START);
   ASSERT_TRUE(menu->paused);
   EXPECT_EQ(Highlighted(), "ResumeButton");
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {  // past Restart and Settings
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000);  // pulled back: down
     Frame();
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
@@ -125,6 +126,30 @@ TEST_F(GamepadPlayTest, StartPausesAndThePadWorksThePauseMenu) {
   Tap(pad, SDL_CONTROLLER_BUTTON_A);
   Frame(40);
   EXPECT_EQ(Scene(), "MainMenu") << "A pressed the highlighted Quit";
+}
+
+// The settings screen opened from the pause menu takes the pad: the highlight steps its rows, A
+// flips a toggle, and B backs out to the pause menu.
+TEST_F(GamepadPlayTest, ThePadWorksTheSettingsScreenFromThePauseMenu) {
+  Play("Level1");
+  SDL_Joystick* pad = PlugIn();
+  const SettingsScreen* settings = rt().FindObjectOfType<SettingsScreen>();
+  ASSERT_NE(settings, nullptr);
+  Tap(pad, SDL_CONTROLLER_BUTTON_START);
+  for (int i = 0; i < 2; ++i) Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // past Restart
+  ASSERT_EQ(Highlighted(), "SettingsButton");
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  Frame(10);
+  ASSERT_TRUE(settings->isOpen()) << "A opened the settings";
+  const std::string first = Highlighted();
+  EXPECT_FALSE(first.empty()) << "the highlight is on the settings screen";
+  Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_NE(Highlighted(), first) << "the pad steps the settings' rows";
+  Tap(pad, SDL_CONTROLLER_BUTTON_B);
+  Frame(10);
+  EXPECT_FALSE(settings->isOpen()) << "B backs out of the settings";
+  EXPECT_TRUE(rt().FindObjectOfType<PauseMenu>()->paused) << "to the pause menu";
+  EXPECT_EQ(Highlighted(), "SettingsButton") << "with the highlight where the player left it";
 }
 
 TEST_F(GamepadPlayTest, YChangesTheCameraAndAGrabsWhenTheGrabIsOffered) {

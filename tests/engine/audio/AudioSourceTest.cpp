@@ -15,6 +15,7 @@ namespace {
 
 using host::AudioListener;
 using host::AudioSource;
+using host::SoundGroup;
 using jibtest::kFrame;
 
 TEST_F(AudioTest, HelloSourcePlaysAGeneratedClipAndStopsAtItsEnd) {
@@ -44,8 +45,10 @@ TEST_F(AudioTest, VolumeAndMasterVolumeScaleTheMix) {
     float volume;
     float master;
     double gain;
+    SoundGroup group = SoundGroup::Effects;
+    float groupVolume = 1.0f;  // the source's group's; the other group is silenced to show it plays no part
   };
-  constexpr GainCase kGain[] = {
+  const GainCase kGain[] = {
       // volume  master   RMS relative to full volume
       {1.0f, 1.0f, 1.0},
       {0.5f, 1.0f, 0.5},
@@ -53,6 +56,10 @@ TEST_F(AudioTest, VolumeAndMasterVolumeScaleTheMix) {
       {0.5f, 0.5f, 0.25},
       {0.0f, 1.0f, 0.0},
       {1.0f, 0.0f, 0.0},  // the mute button
+      {1.0f, 1.0f, 0.5, SoundGroup::Motors, 0.5f},
+      {1.0f, 0.5f, 0.25, SoundGroup::Effects, 0.5f},
+      {0.5f, 1.0f, 0.5, SoundGroup::Motors, 1.0f},
+      {1.0f, 1.0f, 0.0, SoundGroup::Effects, 0.0f},
   };
   AudioSource* speaker = Speaker(Tone(441.0f, 2.0f), true);
   speaker->Play();
@@ -60,9 +67,13 @@ TEST_F(AudioTest, VolumeAndMasterVolumeScaleTheMix) {
   const double full = Rms(Listen());
   ASSERT_GT(full, 0.1);
   for (const GainCase& c : kGain) {
-    SCOPED_TRACE(testing::Message() << "volume " << c.volume << " master " << c.master);
+    SCOPED_TRACE(testing::Message() << "volume " << c.volume << " master " << c.master << " group "
+                                    << static_cast<int>(c.group) << " at " << c.groupVolume);
     speaker->volume = c.volume;
+    speaker->group = c.group;
     AudioListener::SetVolume(c.master);
+    audio().SetGroupVolume(c.group, c.groupVolume);
+    audio().SetGroupVolume(c.group == SoundGroup::Effects ? SoundGroup::Motors : SoundGroup::Effects, 0.0f);
     EXPECT_EQ(AudioListener::volume(), c.master);
     Tick();
     EXPECT_NEAR(Rms(Listen()) / full, c.gain, 0.01);

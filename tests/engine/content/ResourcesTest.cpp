@@ -136,6 +136,33 @@ TEST_F(ResourcesTest, PicturesLargerThanTheBoundAreRefused) {
   }
 }
 
+// A run that draws nothing keeps no pixels: pictures are sized and checked from their header,
+// oversized and fake ones are still refused, and the switch back decodes again.
+TEST_F(ResourcesTest, WithoutPicturePixelsPicturesAreSizedFromTheirHeaderOnly) {
+  WritePng("Sprites/Swatch.png", 3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 90));
+  WritePng("Sprites/Wide.png", host::Resources::kMaxPictureSide + 1, 1,
+           std::vector<std::uint8_t>(static_cast<std::size_t>(host::Resources::kMaxPictureSide + 1) * 4, 90));
+  content_.Write("Sprites/Fake.png", "this is not a picture");
+  host::Resources::SetPicturePixels(false);
+  const host::AssetRef<host::Picture> sized = LoadPicture("Sprites/Swatch");
+  host::LogCapture log;
+  const bool wide = static_cast<bool>(LoadPicture("Sprites/Wide"));
+  const bool fake = static_cast<bool>(LoadPicture("Sprites/Fake"));
+  host::Resources::SetPicturePixels(true);
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->width, 3);
+  EXPECT_EQ(sized->height, 2);
+  EXPECT_TRUE(sized->rgba.empty());
+  EXPECT_FALSE(wide);
+  EXPECT_FALSE(fake);
+  EXPECT_EQ(log.Count(host::LogLevel::Error), 2);
+
+  host::Resources::Clear();
+  const host::AssetRef<host::Picture> decoded = LoadPicture("Sprites/Swatch");
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->rgba, std::vector<std::uint8_t>(3 * 2 * 4, 90));
+}
+
 // A picture in memory, as a download hands it over: a PNG and a JPEG decode; a side over the
 // caller's bound, a truncated file and bytes that are no picture are refused with a reason.
 TEST_F(ResourcesTest, PicturesDecodeFromMemoryWithinTheCallersBound) {

@@ -87,6 +87,73 @@ TEST(KeyAxes, TheLargerOfKeysAndASetValueWinsAndAnEmptyTableDrivesNothing) {
   EXPECT_FLOAT_EQ(in.KeyAxis("Yaw"), 0.25f);
 }
 
+// The game's actions: any of an action's keys triggers it, a letter under Alt is a chord and
+// triggers nothing, and the help lists each line's actions by key slot.
+TEST(KeyActions, KeysTriggerTheirActionAndTheHelpListsThem) {
+  InputState in;
+  in.SetActions({{"HoistUp", {Key::U, Key::PageUp}, "Hook up / down"},
+                 {"HoistDown", {Key::J, Key::Count}, "Hook up / down"},
+                 {"Pause", {Key::Escape, Key::GamepadStart}, "Pause"},
+                 {"Unlisted", {Key::X}, ""}});
+  struct Case {
+    std::initializer_list<Key> pressed;
+    const char* action;
+    bool down;
+  };
+  const Case cases[] = {
+      {{Key::U}, "HoistUp", true},        {{Key::PageUp}, "HoistUp", true},   {{Key::Q}, "HoistUp", false},
+      {{Key::GamepadStart}, "Pause", true}, {{Key::LeftAlt, Key::U}, "HoistUp", false},
+      {{Key::RightAlt, Key::PageUp}, "HoistUp", true}, {{Key::U}, "NoSuchAction", false},
+  };
+  for (const Case& c : cases) {
+    in.Clear();
+    for (Key k : c.pressed) in.QueueKeyDown(k);
+    in.BeginFrame(0.1f);
+    EXPECT_EQ(in.GetActionDown(c.action), c.down) << c.action << " with " << c.pressed.size() << " keys";
+    EXPECT_EQ(in.GetAction(c.action), c.down);
+    in.BeginFrame(0.1f);
+    EXPECT_FALSE(in.GetActionDown(c.action)) << "an edge lasts one frame";
+  }
+  EXPECT_EQ(in.FindAction("Help"), nullptr);
+  EXPECT_EQ(host::ActionHelpLines(in.actions()),
+            (std::vector<std::string>{"Hook up / down: U / J or Page Up", "Pause: Escape or Start"}));
+}
+
+// The player's tuning of an axis applies to its keys: inverted, a share of full speed, and the
+// fine factor and fine keys as set.
+TEST(KeyAxes, TheTuningAndTheFineKeysApplyToTheKeys) {
+  struct Case {
+    host::AxisTuning tuning;
+    std::initializer_list<Key> held;
+    float yaw;  // after 1 s
+  };
+  const Case cases[] = {
+      {{1.0f, false}, {Key::D}, 1.0f},
+      {{1.0f, true}, {Key::D}, -1.0f},
+      {{0.5f, false}, {Key::A}, -0.5f},
+      {{2.0f, false}, {Key::D}, 1.0f},                     // clamped
+      {{2.0f, false}, {Key::LeftControl, Key::D}, 0.8f},   // fine (0.4) doubled
+      {{1.0f, true}, {Key::LeftControl, Key::A}, 0.4f},
+      {{1.0f, false}, {Key::LeftShift, Key::D}, 1.0f},     // Shift is no longer fine control
+  };
+  for (const Case& c : cases) {
+    InputState in;
+    in.SetKeyAxes(kTable);
+    in.SetFineKeys({Key::LeftControl});
+    in.SetAxisControl({0.4f, 0.4f});
+    in.SetAxisTuning("Yaw", c.tuning);
+    for (Key k : c.held) in.QueueKeyDown(k);
+    for (int i = 0; i < 10; ++i) in.BeginFrame(0.1f);
+    EXPECT_FLOAT_EQ(in.GetAxis("Yaw"), c.yaw) << c.tuning.sensitivity << (c.tuning.invert ? " inverted" : "");
+    EXPECT_FLOAT_EQ(in.GetAxis("Pulley"), 0.0f) << "another axis keeps its own tuning";
+  }
+  InputState in;
+  in.SetAxisTuning("Yaw", {0.5f, true});
+  in.SetAxis("Yaw", 0.8f);  // code's own value (the autopilot, a timeline) is taken as set
+  EXPECT_FLOAT_EQ(in.GetAxis("Yaw"), 0.8f);
+  EXPECT_FLOAT_EQ(in.Tuned("Yaw", 0.8f), -0.4f) << "a device's stick goes through the tuning";
+}
+
 TEST(StickShaping, DeadZoneThenAGentleCurveToFull) {
   struct Case {
     float raw, shaped;

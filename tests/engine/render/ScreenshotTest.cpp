@@ -154,6 +154,26 @@ TEST_F(ScreenshotTest, BoxLineAndSpriteLandWhereTheCameraProjectsThem) {
   }
 }
 
+// A shape's second material: a wheel facing the camera shows its tyre in color and its hub, in the
+// middle, in trimColor, both in the same light.
+TEST_F(ScreenshotTest, AShapesTrimIsDrawnInItsTrimColour) {
+  BuildScene();
+  box->shape = host::MeshRenderer::Shape::Wheel;
+  box->size = {2, 2, 0.3f};  // the axle along z, towards the camera
+  box->trimColor = Color(0, 1, 0);
+  const Png png = Shoot("wheel.png");
+  ASSERT_EQ(png.width, kWidth);
+  const auto [hx, hy] = PixelOf({0, 0, 4.85f});
+  const Rgb hub = png.At(hx, hy);
+  EXPECT_GT(hub[1], 200) << "the hub is green";
+  EXPECT_LT(hub[0], 40);
+  const auto [tx, ty] = PixelOf({0.8f, 0, 4.85f});
+  const Rgb tyre = png.At(tx, ty);
+  EXPECT_GT(tyre[0], 200) << "the tyre is red";
+  EXPECT_LT(tyre[1], 40);
+  EXPECT_TRUE(IsSky(png.At(PixelOf({1.2f, 0, 4.85f}).first, ty))) << "nothing past the tyre";
+}
+
 TEST_F(ScreenshotTest, LightFromBehindLeavesOnlyAmbientAndTheViewportRectHoldsTheView) {
   BuildScene();
   light->transform().SetEulerAngles({0, 180, 0});  // shining back towards the camera

@@ -98,8 +98,9 @@ TEST_F(DrawablesTest, BoxTakesCenterAndSizeInsideTheObjectTransform) {
   ExpectNear(box->WorldCenter(), {1, 3, 3});
 }
 
-// Each shape's boxes, taken back into the renderer's own box: they stay inside it, and they make
-// the shape (a lattice's chords run its whole length, a jib stands on two chords and carries one).
+// Each shape's boxes, taken back into the renderer's own box: they stay inside it, none is flat or
+// empty, they make the shape (a lattice's chords run its whole length, a jib stands on two chords
+// and carries one), and the shapes with a second material hand some boxes to trimColor.
 TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
   using Shape = host::MeshRenderer::Shape;
   struct Case {
@@ -107,16 +108,32 @@ TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
     Shape shape;
     Vec3 size;
     float beam;
+    bool trim;
   };
   const Case cases[] = {
-      // what                         shape                   size                 beam
-      {"a box",                       Shape::Box,             {1, 2, 3},           0.1f},
-      {"a mast",                      Shape::SquareLattice,   {1.6f, 28.7f, 1.6f}, 0.16f},
-      {"a jib along x",               Shape::TriangleLattice, {33, 1.4f, 1.4f},    0.14f},
-      {"a jib along z",               Shape::TriangleLattice, {1.2f, 1.2f, 28},    0.14f},
-      {"a barrel",                    Shape::Cylinder,        {1, 1.2f, 1},        0.04f},
-      {"a beam thicker than its box", Shape::SquareLattice,   {0.2f, 3, 0.2f},     5.0f},
-      {"nothing at all",              Shape::TriangleLattice, {0, 0, 0},           0.14f},
+      // what                         shape                   size                 beam   trim
+      {"a box",                       Shape::Box,             {1, 2, 3},           0.1f,  false},
+      {"a mast",                      Shape::SquareLattice,   {1.6f, 28.7f, 1.6f}, 0.16f, false},
+      {"a jib along x",               Shape::TriangleLattice, {33, 1.4f, 1.4f},    0.14f, false},
+      {"a jib along z",               Shape::TriangleLattice, {1.2f, 1.2f, 28},    0.14f, false},
+      {"a barrel",                    Shape::Cylinder,        {1, 1.2f, 1},        0.04f, false},
+      {"a beam thicker than its box", Shape::SquareLattice,   {0.2f, 3, 0.2f},     5.0f,  false},
+      {"a hook block",                Shape::HookBlock,       {0.7f, 0.5f, 0.56f}, 0.06f, true},
+      {"a hook",                      Shape::Hook,            {0.34f, 0.5f, 0.1f}, 0.07f, true},
+      {"a hook bar wider than it",    Shape::Hook,            {0.2f, 0.9f, 0.1f},  1.0f,  true},
+      {"a wheel on its side",         Shape::Wheel,           {0.8f, 0.8f, 0.3f},  0.0f,  true},
+      {"a bogie along z",             Shape::Bogie,           {2, 0.8f, 2.6f},     0.12f, true},
+      {"a flat wagon",                Shape::FlatWagon,       {8, 1.25f, 3},       0.12f, true},
+      {"a locomotive",                Shape::Locomotive,      {3.5f, 3, 3},        0.12f, true},
+      {"a car along z",               Shape::Car,             {2, 1.5f, 4},        0.0f,  true},
+      {"a container",                 Shape::Container,       {6, 2.4f, 2.4f},     0.15f, true},
+      {"a container's thick frame",   Shape::Container,       {2, 1, 1},           3.0f,  true},
+      {"a pallet",                    Shape::Pallet,          {2, 0.2f, 1.6f},     0.0f,  true},
+      {"cartons on a pallet",         Shape::Cartons,         {1.9f, 0.8f, 1.5f},  0.03f, true},
+      {"a girder",                    Shape::Girder,          {6, 0.4f, 0.4f},     0.05f, false},
+      {"a drum",                      Shape::Drum,            {1, 1.2f, 1},        0.04f, false},
+      {"a lifting eye",               Shape::Eye,             {0.3f, 0.19f, 0.3f}, 0.04f, true},
+      {"nothing at all",              Shape::TriangleLattice, {0, 0, 0},           0.14f, false},
   };
   host::Object* o = Make("Part");
   o->transform().SetPosition({4, 5, 6});
@@ -128,24 +145,35 @@ TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
     mesh->size = c.size;
     mesh->beam = c.beam;
     std::vector<host::Mat4> parts;
-    mesh->AppendParts(parts);
+    const std::size_t trimFrom = mesh->AppendParts(parts);
     ASSERT_FALSE(parts.empty()) << c.what;
+    EXPECT_LE(trimFrom, parts.size()) << c.what;
+    EXPECT_EQ(trimFrom < parts.size(), c.trim) << c.what;
+    EXPECT_GT(trimFrom, 0u) << c.what << ": a body in color";
     // Into the renderer's box: its unit box spans -0.5..0.5.
     const host::Mat4 toBox = glm::inverse(glm::translate(host::Mat4(1.0f), mesh->center) * glm::scale(host::Mat4(1.0f), glm::max(c.size, Vec3(1e-6f)))) *
                              glm::inverse(o->transform().localToWorldMatrix());
     Vec3 lo(1e9f), hi(-1e9f);
-    for (const host::Mat4& part : parts)
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+      const host::Mat4& part = parts[n];
+      if (c.size.x > 0.0f) {
+        // Not flat: each of its edges has a length (a millimetre at least, in the box's units).
+        const host::Mat4 inBox = toBox * part;
+        for (int k = 0; k < 3; ++k)
+          EXPECT_GT(glm::length(Vec3(inBox[k]) * c.size), 1e-3f) << c.what << ", part " << n << " edge " << k;
+      }
       for (int i = 0; i < 8; ++i) {
         const host::Vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.0f);
         const Vec3 world(part * corner);
         ASSERT_TRUE(std::isfinite(world.x) && std::isfinite(world.y) && std::isfinite(world.z)) << c.what;
         const Vec3 p(toBox * host::Vec4(world, 1.0f));
         if (c.size.x > 0.0f) {
-          for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(p[k]), 0.5f + 1e-3f) << c.what << ", part corner axis " << k;
+          for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(p[k]), 0.5f + 1e-3f) << c.what << ", part " << n << " corner axis " << k;
         }
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
       }
+    }
     if (c.size.x > 0.0f) {
       // Whatever the shape, it fills its box out to the ends (a barrel to within its rim's inset).
       for (int k = 0; k < 3; ++k) {
@@ -170,6 +198,28 @@ TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
   EXPECT_GT(chordCentres[2].y, 0.5f);
   EXPECT_NEAR(chordCentres[2].z, 0.0f, 1e-4f);
   EXPECT_NEAR(glm::length(Vec3(parts[2][1])), 30.0f, 1e-3f) << "a chord runs the whole length";
+}
+
+// Every shape content can name, at no size or with a beam past all reason, gives finite boxes.
+TEST_F(DrawablesTest, EveryShapeAtNoSizeOrAnyBeamIsFinite) {
+  auto* mesh = Make("Part")->AddComponent<host::MeshRenderer>();
+  const host::EnumInfo shapes = host::HostEnumInfo(static_cast<host::MeshRenderer::Shape*>(nullptr));
+  ASSERT_FALSE(shapes.values.empty());
+  for (const auto& [name, value] : shapes.values) {
+    mesh->shape = static_cast<host::MeshRenderer::Shape>(value);
+    for (const auto& [size, beam] : {std::pair{Vec3(0.0f), 0.1f}, std::pair{Vec3(0.0f), 0.0f}, std::pair{Vec3(0, 2, 0), 0.1f},
+                                     std::pair{Vec3(1, 1, 1), 1e6f}, std::pair{Vec3(1, 1, 1), -1.0f}, std::pair{Vec3(-2, 1, 3), 0.1f}}) {
+      mesh->size = size;
+      mesh->beam = beam;
+      std::vector<host::Mat4> parts;
+      mesh->AppendParts(parts);
+      EXPECT_FALSE(parts.empty()) << name;
+      for (const host::Mat4& part : parts)
+        for (int k = 0; k < 4; ++k)
+          for (int j = 0; j < 4; ++j)
+            ASSERT_TRUE(std::isfinite(part[k][j])) << name << " at size " << size.x << ", " << size.y << ", " << size.z << " beam " << beam;
+    }
+  }
 }
 
 TEST_F(DrawablesTest, SpritesLieInTheirPlaneOrFaceTheCamera) {

@@ -95,4 +95,39 @@ TEST_F(TextTest, LinesBreakAtSpacesAndSitByAlignment) {
   EXPECT_NEAR(label->preferredHeight(), label->lineHeight(), 1e-4f);  // one line unwrapped
 }
 
+// The player's text size: a label grows by it only as far as its rectangle holds it with no more
+// lines than as authored, so a larger size never costs a label its words; a smaller one applies.
+TEST_F(TextTest, TheTextSizeGrowsALabelOnlyAsFarAsItsRectangleHoldsIt) {
+  host::Canvas* canvas = MakeCanvas();
+  auto* label = MakeWidget<host::Text>("Label", canvas, Vec2(200.0f, 30.0f));
+  label->fontSize = 20;
+  struct Case {
+    const char* text;
+    float scale;
+    float size;
+    bool whole = true;  // every word is shown
+  };
+  // Estimates at 20: "uno" 33, "uno dos tres" 105.2, "uno dos tres cuatro" about 180; one line is
+  // 1.15 × the size high, so 26 still fits 30. The size grows in four steps towards the target.
+  const Case cases[] = {
+      {"uno", 1.3f, 26.0f},            // room to spare: the whole step
+      {"uno dos tres", 1.3f, 26.0f},   // 136.8 wide at 26, still one line
+      {"uno dos tres cuatro", 1.3f, 21.5f},  // only the first step stays on one line
+      {"uno dos tres cuatro cinco", 1.3f, 20.0f, false},  // two lines that do not fit even as authored
+      {"uno", 0.9f, 18.0f},
+      {"uno", 2.0f, 25.0f},            // the largest step (of 25, 30, 35, 40) the rectangle's height holds
+  };
+  for (const Case& c : cases) {
+    host::Text::SetSizeScale(c.scale);
+    label->text = c.text;
+    EXPECT_FLOAT_EQ(label->size(), c.size) << c.text << " at " << c.scale;
+    std::vector<host::Text::Line> lines;
+    label->Layout(lines);
+    std::string shown;
+    for (const auto& l : lines) shown += (shown.empty() ? "" : " ") + label->text.substr(l.begin, l.end - l.begin);
+    EXPECT_EQ(shown == c.text, c.whole) << c.text << " shows \"" << shown << "\"";
+  }
+  host::Text::SetSizeScale(1.0f);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the web view tests: a page, a missing page, and a record
-// of the request targets it saw. It stops when it goes, or by itself after its lifetime, so a
-// test that goes wrong cannot leave it running.
+// A small HTTP server on 127.0.0.1 for the web view tests: a page, one with a script message, a
+// missing page, and a record of the request targets it saw. It stops when it goes, or by itself
+// after its lifetime, so a test that goes wrong cannot leave it running.
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -22,6 +22,11 @@ namespace jibtest {
 class LoopbackServer {
  public:
   static constexpr const char* kPage = "<html><head><title>Crane Safety</title></head><body>Hard hats on.</body></html>";
+  // A page that posts kMessage to the game, as a desktop browser view runs it.
+  static constexpr const char* kMessage = "hard hats on";
+  static constexpr const char* kMessagePage =
+      "<html><head><title>Crane Safety</title></head><body>Hard hats on."
+      "<script>window.webkit.messageHandlers.lumbrix.postMessage('hard hats on')</script></body></html>";
   static constexpr const char* kMissing = "<html><body>No such page</body></html>";
 
   explicit LoopbackServer(std::chrono::seconds lifetime = std::chrono::seconds(60)) {
@@ -31,6 +36,10 @@ class LoopbackServer {
     server_.Get(R"(/page.*)", [this](const httplib::Request& req, httplib::Response& res) {
       Record(req);
       res.set_content(kPage, "text/html");
+    });
+    server_.Get("/message.html", [this](const httplib::Request& req, httplib::Response& res) {
+      Record(req);
+      res.set_content(kMessagePage, "text/html");
     });
     server_.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
       Record(req);

@@ -1,0 +1,116 @@
+#pragma once
+// PlayerSettings: the player's settings, stored on the device under keys of the game's own
+// ("jibstack.settings.*"), and how they reach the running game.
+//
+// The controls start from the binding table the game ships as content (ProjectSettings/Controls:
+// every key action with its two default key slots, see that file); a slot the player remapped is
+// stored under "jibstack.settings.keys.<action>" as the two slots' key names, "A,LeftArrow" (an
+// empty name: an empty slot). Apply installs the table, as remapped, in the runtime's input (the
+// axes' keys, the fine-control keys, the actions components read), the axes' tuning and the fine
+// factor, and sets the volumes, the text size, full screen and the on-screen sticks; changing a
+// setting through Set* stores it and applies it at once.
+//
+// A key belongs to one action at a time: binding a key another action uses is allowed (the player
+// may be on the way to moving that one too), but both actions then report the conflict, which
+// the settings screen shows, until one of them changes.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace host {
+class Runtime;
+}
+
+namespace PlayerSettings {
+
+inline constexpr std::string_view kPrefix = "jibstack.settings.";
+inline constexpr const char* kControlsResource = "ProjectSettings/Controls";
+inline constexpr std::size_t kSlots = 2;
+using Slots = std::array<host::Key, kSlots>;  // host::Key::Count: an empty slot
+
+struct ControlAction {
+  std::string name;   // "HoistUp"
+  std::string label;  // text table key of its name on the settings screen
+  std::string help;   // the help panel's line ("" none)
+  std::string axis;   // "" or the axis it drives ...
+  int sense = 0;      // ... towards -1 or +1
+  bool fine = false;  // holding it is fine control
+  Slots defaults{host::Key::Count, host::Key::Count};
+  std::vector<host::Key> fixed;  // keys that always trigger it; not remapped
+};
+
+struct ControlAxis {
+  std::string axis;   // "Yaw"
+  std::string label;  // text table key of its name
+};
+
+struct ControlTable {
+  std::vector<ControlAxis> axes;
+  std::vector<ControlAction> actions;
+  const ControlAction* Find(std::string_view name) const;
+};
+
+// Parses the content form; false with one line saying what is wrong (unknown key names, an axis
+// action on an axis the table does not list, a sense other than -1 or +1, two actions on one
+// default key, duplicate names).
+bool ParseControls(std::string_view json, ControlTable& out, std::string& error);
+// The shipped table, read from the content folder once per content root (empty, with an error
+// logged, when it cannot be read).
+const ControlTable& Controls();
+
+// ---- stored values (each read with its default when absent or out of range) ----
+Slots KeysOf(const ControlAction& action);
+struct AxisSetting {
+  bool invert = false;
+  int sensitivityPercent = 100;  // 25..200
+};
+AxisSetting AxisOf(std::string_view axis);
+int FineFactorPercent();  // 10..75, default 25
+bool SoftLanding();
+int SwayAssistMode();  // 0 off, 1 coach, 2 auto
+enum class Volume { Master = 0, Effects = 1, Motors = 2 };
+int VolumePercent(Volume v);  // 0..100, default 100
+host::StickMode Sticks();
+int TextSizePercent();  // one of kTextSizes
+bool FullScreen();
+bool CameraShake();
+bool Rumble();
+inline constexpr std::array<int, 4> kTextSizes = {90, 100, 115, 130};
+
+// The other actions whose current keys include key (none for host::Key::Count).
+std::vector<std::string> ConflictsWith(std::string_view action, host::Key key);
+// Whether one of the action's keys is also another action's.
+bool HasConflict(std::string_view action);
+
+// ---- changes: stored, then applied to the current runtime when there is one ----
+void SetKey(std::string_view action, std::size_t slot, host::Key key);
+void SetAxis(std::string_view axis, const AxisSetting& s);
+void SetFineFactorPercent(int percent);
+void SetSoftLanding(bool on);
+void SetSwayAssistMode(int mode);
+void SetVolumePercent(Volume v, int percent);
+void SetSticks(host::StickMode m);
+void SetTextSizePercent(int percent);
+void SetFullScreen(bool on);
+void SetCameraShake(bool on);
+void SetRumble(bool on);
+
+// Installs everything in the runtime and the process (input, audio, text, screen).
+void Apply(host::Runtime& runtime);
+// The controls alone, into an input.
+void ApplyControls(host::InputState& input);
+// The same, unless the input has actions already (a scene's components that read actions call it,
+// so a scene started without the front end still hears its keys).
+void InstallControlsIfNone(host::InputState& input);
+// The audio volumes (master under the mute switch) into the runtime's audio.
+void ApplyAudio(host::Runtime& runtime);
+// Removes every stored setting (every "jibstack.settings." key; nothing else) and applies the
+// defaults to the current runtime when there is one. Returns how many keys were removed.
+int Reset();
+
+}  // namespace PlayerSettings

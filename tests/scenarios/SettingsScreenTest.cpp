@@ -1,0 +1,116 @@
+// The settings screen as a player meets it over the pause menu of the shipped play scene: a key
+// is remapped by clicking its slot and pressing the key, a key two actions share is shown on
+// both rows, Escape backs out one step at a time (the capture, the screen, then the pause), and
+// the labels follow the player's language.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "game/CameraController.h"
+#include "game/PauseMenu.h"
+#include "game/ProgressKeys.h"
+#include "game/SettingsScreen.h"
+#include "tests/scenarios/PlaySceneFixture.h"
+
+namespace {
+
+using host::Key;
+
+class SettingsScreenTest : public jibtest::PlaySceneTest {
+ protected:
+  void Open(const std::function<void()>& plant = {}) {
+    Play("Level1", plant);
+    pause = rt().FindObjectOfType<PauseMenu>();
+    screen = rt().FindObjectOfType<SettingsScreen>();
+    ASSERT_TRUE(pause && screen) << "the pause menu carries the settings screen";
+    Press(Key::Escape);
+    ASSERT_TRUE(pause->paused);
+    ASSERT_TRUE(Click("SettingsButton"));
+    ASSERT_TRUE(screen->isOpen());
+  }
+  bool Click(const char* name) {
+    const bool hit = host::EventSystem::Current().Click(name);
+    Tick();
+    return hit;
+  }
+  void Press(Key k) {
+    rt().input().QueueKeyDown(k);
+    Tick();
+    rt().input().QueueKeyUp(k);
+    Tick();
+  }
+  SettingsScreen::RowView Row(const char* id) {
+    const std::optional<SettingsScreen::RowView> v = screen->View(id);
+    EXPECT_TRUE(v) << "a row " << id;
+    return v.value_or(SettingsScreen::RowView{});
+  }
+  PauseMenu* pause = nullptr;
+  SettingsScreen* screen = nullptr;
+};
+
+TEST_F(SettingsScreenTest, AClickedSlotTakesTheNextKeyAndASharedKeyIsShownOnBothRows) {
+  Open();
+  EXPECT_EQ(Row("HoistUp").slot0, "Q");
+  EXPECT_EQ(Row("HoistUp").note, "");
+  ASSERT_TRUE(Click("HoistUpSlot0"));
+  EXPECT_EQ(Row("HoistUp").slot0, "Press a key...");
+  Press(Key::E);  // the hook's down key
+  EXPECT_FALSE(screen->capturing());
+  EXPECT_EQ(Row("HoistUp").slot0, "E");
+  EXPECT_EQ(Row("HoistUp").note, "Also used by: Hook down");
+  EXPECT_EQ(Row("HoistDown").note, "Also used by: Hook up");
+  EXPECT_EQ(Row("SlewLeft").note, "");
+  EXPECT_EQ(host::Prefs().GetString("jibstack.settings.keys.HoistUp"), "E,PageUp");
+
+  // Escape backs out one step at a time: the waiting slot, the screen, the pause.
+  ASSERT_TRUE(Click("HoistUpSlot1"));
+  Press(Key::Escape);
+  EXPECT_FALSE(screen->capturing());
+  EXPECT_TRUE(screen->isOpen());
+  EXPECT_EQ(Row("HoistUp").slot1, "Page Up") << "a cancelled capture changes nothing";
+  Press(Key::Escape);
+  EXPECT_FALSE(screen->isOpen());
+  EXPECT_TRUE(pause->paused) << "the Escape that closed the screen does not also resume";
+  Press(Key::Escape);
+  EXPECT_FALSE(pause->paused);
+
+  // Backspace empties a slot; Defaults puts every key back.
+  Press(Key::Escape);
+  ASSERT_TRUE(Click("SettingsButton"));
+  ASSERT_TRUE(Click("HoistUpSlot0"));
+  Press(Key::Backspace);
+  EXPECT_EQ(Row("HoistUp").slot0, "(none)");
+  EXPECT_EQ(Row("HoistDown").note, "");
+  ASSERT_TRUE(Click("DefaultsButton"));
+  EXPECT_EQ(Row("HoistUp").slot0, "Q");
+  EXPECT_FALSE(host::Prefs().HasKey("jibstack.settings.keys.HoistUp"));
+}
+
+TEST_F(SettingsScreenTest, TheRowsAtTheFootOfTheListApplyAtOnce) {
+  Open();
+  screen->scroll->SetVerticalNormalizedPosition(0.0f);  // the player scrolls to the end
+  Tick();
+  ASSERT_TRUE(Click("textSizeChoice"));
+  EXPECT_EQ(Row("textSize").choice, "Large");
+  EXPECT_FLOAT_EQ(host::Text::sizeScale(), 1.15f);
+  ASSERT_TRUE(Click("cameraShakeToggle"));
+  EXPECT_FALSE(Row("cameraShake").toggle);
+  EXPECT_EQ(host::Prefs().GetInt(CameraController::kCameraShakeKey, 1), 0);
+  ASSERT_TRUE(Click("SettingsMotorVolumeSlider"));  // the middle of the bar
+  EXPECT_NEAR(Row("SettingsMotorVolume").slider, 50.0f, 1.0f);
+  EXPECT_NEAR(rt().Service<host::AudioSystem>().groupVolume(host::SoundGroup::Motors), 0.5f, 0.01f);
+  EXPECT_EQ(Row("SettingsMotorVolume").choice, "") << "a slider row shows no choice";
+}
+
+TEST_F(SettingsScreenTest, TheLabelsFollowThePlayersLanguage) {
+  Open([] { host::Prefs().SetInt(ProgressKeys::kLanguage, 1); });
+  EXPECT_EQ(Row("HoistDown").label, "Bajar el gancho");
+  EXPECT_EQ(Row("invert.Pulley").label, "Invertir: Gancho");
+  EXPECT_EQ(Row("swayAssist").choice, "Guía (solo el indicador)");
+  EXPECT_EQ(Text(screen->titleLabel), "Ajustes");
+  const host::Object* opener = rt().Find("SettingsButton");
+  ASSERT_NE(opener, nullptr);
+  EXPECT_EQ(opener->transform().Find("Label")->gameObject().GetComponent<host::Text>()->text, "Ajustes");
+}
+
+}  // namespace
