@@ -258,6 +258,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.owner_ = nullptr;
   c.appliedLayer_ = -1;
   c.placed_ = false;
+  c.hearsKnown_ = false;
   c.standaloneDirty_ = true;
   InsertBySerial(colliders_, c, [](const Collider* x) { return x->serial_; });
 }
@@ -355,14 +356,20 @@ void PhysicsWorld::SyncColliders() {
     const Collider::Refresh r = c->RefreshState(owner);
     // Who may take callbacks changes only with the objects' component lists.
     const Object* bodyObject = owner && &owner->gameObject() != &c->gameObject() ? &owner->gameObject() : nullptr;
-    const std::size_t ownCount = c->gameObject().components().size();
-    const std::size_t bodyCount = bodyObject ? bodyObject->components().size() : 0;
-    if (r.ownerChanged || ownCount != c->listenOwnCount_ || bodyCount != c->listenBodyCount_) {
-      c->listens_ = ContactTracker::Listens(c->gameObject()) || (bodyObject && ContactTracker::Listens(*bodyObject));
-      c->listenOwnCount_ = ownCount;
-      c->listenBodyCount_ = bodyCount;
+    const std::uint32_t ownVersion = c->gameObject().componentsVersion();
+    const std::uint32_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+    if (!c->hearsKnown_ || r.ownerChanged || bodyObject != c->hearsBodyObject_ || ownVersion != c->hearsOwnVersion_ ||
+        bodyVersion != c->hearsBodyVersion_) {
+      c->hearsOwn_ = ContactTracker::Hears(c->gameObject());
+      c->hearsBody_ = bodyObject ? ContactTracker::Hears(*bodyObject) : 0;
+      c->listens_ = (c->hearsOwn_ | c->hearsBody_) != 0;
+      c->hearsBodyObject_ = bodyObject;
+      c->hearsOwnVersion_ = ownVersion;
+      c->hearsBodyVersion_ = bodyVersion;
+      c->hearsKnown_ = true;
     }
     const bool solidPart = c->owner_ && !c->appliedTrigger_;
+    if (r.ownerChanged || r.placeChanged) c->ridingStill_ = false;
     if (r.ownerChanged) {
       if (r.previousOwner && wasSolidPart) r.previousOwner->needsRebuild_ = true;
       c->standaloneDirty_ = true;
@@ -442,13 +449,14 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
     return;
   }
   const Rigidbody* owner = c.owner_ && c.owner_->inWorld_ ? c.owner_ : nullptr;
-  btTransform pose = bt::ToBt(c.placePos_, c.placeRot_);
-  if (owner) {
+  const auto pose = [&] {
+    const btTransform place = bt::ToBt(c.placePos_, c.placeRot_);
+    if (!owner) return place;
     Vec3 op;
     Quat oq;
     owner->ObjectPoseFromBody(op, oq);
-    pose = bt::ToBt(op, oq) * pose;
-  }
+    return bt::ToBt(op, oq) * place;
+  };
   if (c.standaloneDirty_ || !c.standalone_) {
     if (c.standalone_ && c.standaloneInWorld_) bullet_->world.removeCollisionObject(c.standalone_.get());
     c.standalone_ = std::make_unique<btCollisionObject>();
@@ -473,9 +481,11 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
       o.forceActivationState(c.appliedTrigger_ ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
     c.standaloneMadeAtStep_ = stepCount_;
+    c.ridingStill_ = false;
     o.setCollisionFlags(flags);
-    o.setWorldTransform(pose);
-    o.setInterpolationWorldTransform(pose);
+    const btTransform at = pose();
+    o.setWorldTransform(at);
+    o.setInterpolationWorldTransform(at);
     bullet_->world.addCollisionObject(&o, static_cast<int>(1u << c.appliedLayer_),
                                       static_cast<int>(matrix_.Row(c.appliedLayer_)));
     c.standaloneInWorld_ = true;
@@ -484,9 +494,13 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
   }
   btCollisionObject& o = *c.standalone_;
   if (c.owner_) {
+    // A sleeping body does not move until something wakes it (a teleport does), so once placed
+    // on its sleeping body the collider stays put until the body or its placement changes.
     const int state = RidingState(owner);
+    const bool still = state == ISLAND_SLEEPING;
     if (o.getActivationState() != state) o.forceActivationState(state);
-    o.setWorldTransform(pose);
+    if (!still || !c.ridingStill_) o.setWorldTransform(pose());
+    c.ridingStill_ = still;
   } else if (o.getActivationState() == ACTIVE_TAG && stepCount_ > c.standaloneMadeAtStep_) {
     o.forceActivationState(ISLAND_SLEEPING);
   }
