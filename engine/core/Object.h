@@ -42,6 +42,8 @@ class Object : public Trackable {
   }
   // Forgets every remembered activeInHierarchy (an active flag or a parent changed).
   static void HierarchyChanged() { ++hierarchyEpoch_; }
+  // Changes with every active flag or parent anywhere, for other things worked out from the tree.
+  static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
   // Changes whenever an object joins a scene or a component joins an object, anywhere: a list
   // gathered from the scenes holds as long as this reads the same (and its entries still live).
   static std::uint64_t ContentsEpoch() { return contentsEpoch_; }

@@ -72,6 +72,8 @@ class Collider : public Component {
   std::uint32_t serial_ = 0;  // creation order in the world; 0 before the first enable
 
   Rigidbody* owner_ = nullptr;  // as of the last sync
+  Rigidbody* bodyOn_ = nullptr;  // the body BodyOn found for it, as of this PhysicsWorld::treeStamp()
+  std::uint64_t bodyOnHierarchy_ = 0, bodyOnBodies_ = 0;
   // The physics callbacks (TypeInfo Hook bits) that some component on its own object, or on its
   // body's object when that is another, overrides; worked out at a sync from the component lists
   // of the versions below.

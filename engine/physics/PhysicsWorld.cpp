@@ -220,6 +220,7 @@ void EraseItem(std::vector<T*>& list, const T& item) {
 void PhysicsWorld::AddBody(Rigidbody& b) {
   if (b.world_) return;
   structureChanged_ = true;
+  ++bodiesEpoch_;
   if (!b.serial_) b.serial_ = NextSerial();
   b.world_ = this;
   b.needsRebuild_ = true;
@@ -246,6 +247,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   EraseItem(bodies_, b);
   EraseItem(writeOrder_, b);
   structureChanged_ = true;
+  ++bodiesEpoch_;
   b.world_ = nullptr;
   b.needsRebuild_ = true;
 }
@@ -350,8 +352,14 @@ void PhysicsWorld::Sync(float dt, bool full) {
 }
 
 void PhysicsWorld::SyncColliders() {
+  const TreeStamp stamp = treeStamp();
   for (Collider* c : colliders_) {
-    Rigidbody* owner = BodyOn(c->transform());
+    if (TreeStamp{c->bodyOnHierarchy_, c->bodyOnBodies_} != stamp) {
+      c->bodyOn_ = BodyOn(c->transform());
+      c->bodyOnHierarchy_ = stamp.hierarchy;
+      c->bodyOnBodies_ = stamp.bodies;
+    }
+    Rigidbody* owner = c->bodyOn_;
     const bool wasSolidPart = c->owner_ && !c->appliedTrigger_;
     const Collider::Refresh r = c->RefreshState(owner);
     // Who may take callbacks changes only with the objects' component lists.
@@ -389,15 +397,20 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies(float dt) {
+  const TreeStamp stamp = treeStamp();
   for (Rigidbody* b : bodies_) {
     // Nearest ancestor body and depth, for the write-back order.
-    const Transform* parent = b->transform().parent();
-    Rigidbody* ancestor = parent ? BodyOn(*parent) : nullptr;
-    int depth = 0;
-    for (const Transform* t = parent; t; t = t->parent()) ++depth;
-    if (depth != b->depth_) writeOrderDirty_ = true;
-    b->ancestorBody_ = ancestor;
-    b->depth_ = depth;
+    if (TreeStamp{b->ancestryHierarchy_, b->ancestryBodies_} != stamp) {
+      const Transform* parent = b->transform().parent();
+      Rigidbody* ancestor = parent ? BodyOn(*parent) : nullptr;
+      int depth = 0;
+      for (const Transform* t = parent; t; t = t->parent()) ++depth;
+      if (depth != b->depth_) writeOrderDirty_ = true;
+      b->ancestorBody_ = ancestor;
+      b->depth_ = depth;
+      b->ancestryHierarchy_ = stamp.hierarchy;
+      b->ancestryBodies_ = stamp.bodies;
+    }
 
     if (!b->needsRebuild_ && b->ApplySettings(dt, false)) b->needsRebuild_ = true;
     if (b->needsRebuild_) {
