@@ -76,23 +76,44 @@ float AtLeast(float v, float floor, float negligible) {
   return std::copysign(std::max(std::fabs(v), floor), v);
 }
 
+// The box colliders of an object, in order, without gathering them into a list.
+template <class F>
+void ForEachBox(const host::Object& o, F&& f) {
+  const host::TypeInfo& box = host::BoxCollider::StaticType();
+  for (const auto& c : o.components())
+    if (c->typeInfo().IsA(box)) f(static_cast<const host::BoxCollider&>(*c));
+}
+// The same for the object and its active descendants, in GetComponentsInChildren's order.
+template <class F>
+void ForEachBoxBelow(const host::Object& o, F&& f) {
+  if (!o.activeInHierarchy()) return;
+  ForEachBox(o, f);
+  for (const host::Transform* child : o.transform().children()) ForEachBoxBelow(child->gameObject(), f);
+}
+
+// What FindObjectOfType would still return: enabled, active and not on its way out.
+bool Findable(const host::Component* c) {
+  return c && c->enabled() && c->gameObject().activeInHierarchy() && !c->gameObject().pendingDestroy();
+}
+
 // The lowest point of a load's solid shapes.
 float BottomOf(const Grabbable& load) {
   float bottom = load.transform().position().y;
-  for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>())
-    if (!c->isTrigger) bottom = std::min(bottom, c->bounds().min().y);
+  ForEachBoxBelow(load.gameObject(), [&](const host::BoxCollider& c) {
+    if (!c.isTrigger) bottom = std::min(bottom, c.bounds().min().y);
+  });
   return bottom;
 }
 // Half the widest horizontal extent of a load's solid shapes, from its centre.
 float HalfWidthOf(const Grabbable& load) {
   const Vec3 centre = load.transform().position();
   float half = 0.5f;
-  for (const host::BoxCollider* c : load.gameObject().GetComponentsInChildren<host::BoxCollider>()) {
-    if (c->isTrigger) continue;
-    const host::Bounds b = c->bounds();
+  ForEachBoxBelow(load.gameObject(), [&](const host::BoxCollider& c) {
+    if (c.isTrigger) return;
+    const host::Bounds b = c.bounds();
     half = std::max({half, std::fabs(b.max().x - centre.x), std::fabs(b.min().x - centre.x),
                      std::fabs(b.max().z - centre.z), std::fabs(b.min().z - centre.z)});
-  }
+  });
   return half;
 }
 // Heading about the vertical, radians.
@@ -111,8 +132,9 @@ float FlatDistance(const Vec3& p, const host::Bounds& b) {
 // volumes still inside the zone, less the room a leftover swing needs.
 float DropTolerance(const DropTarget& zone, const Grabbable& load) {
   const host::BoxCollider* box = nullptr;
-  for (const host::BoxCollider* c : zone.gameObject().GetComponents<host::BoxCollider>())
-    if (c->isTrigger) box = c;
+  ForEachBox(zone.gameObject(), [&](const host::BoxCollider& c) {
+    if (c.isTrigger) box = &c;
+  });
   if (!box) return kDropToleranceMin;
   const host::Transform& z = zone.transform();
   const Vec3 centre = load.transform().position();
@@ -145,9 +167,18 @@ const char* Autopilot::PhaseName(Phase p) {
   return "?";
 }
 
-bool Autopilot::Read(Scene& s) const {
-  s.level = runtime_.FindObjectOfType<LevelController>();
-  s.crane = runtime_.FindObjectOfType<CraneController>();
+bool Autopilot::Read(Scene& s) {
+  if (!Findable(level_.get()) || !Findable(crane_.get())) {
+    level_ = runtime_.FindObjectOfType<LevelController>();
+    crane_ = runtime_.FindObjectOfType<CraneController>();
+    // The assist is looked for switched off too: it may be switched on again later.
+    assist_ = nullptr;
+    for (host::Scene* scene : {&runtime_.activeScene(), &runtime_.keptScene()})
+      for (const auto& o : scene->objects())
+        if (SwayAssist* a = o->GetComponent<SwayAssist>(); a && !assist_) assist_ = a;
+  }
+  s.level = level_.get();
+  s.crane = crane_.get();
   if (!s.level || !s.crane) return false;
   s.grabber = s.crane->grabber.get();
   s.boom = s.crane->boomRigidbody.get();
@@ -187,11 +218,28 @@ int Autopilot::NextJob(const Scene& s) const {
   return -1;
 }
 
-std::vector<Autopilot::Obstacle> Autopilot::Obstacles(const Scene& s, const Grabbable* carried) const {
+void Autopilot::GatherSite() {
+  if (siteEpoch_ == host::Object::ContentsEpoch()) return;
+  siteEpoch_ = host::Object::ContentsEpoch();
+  siteBoxes_.clear();
+  siteTrains_.clear();
+  const host::TypeInfo& train = SimpleWaypointMover::StaticType();
+  for (host::Scene* scene : {&runtime_.activeScene(), &runtime_.keptScene()})
+    for (const auto& o : scene->objects()) {
+      ForEachBox(*o, [&](const host::BoxCollider& c) { siteBoxes_.emplace_back(const_cast<host::BoxCollider*>(&c)); });
+      for (const auto& c : o->components())
+        if (c->typeInfo().IsA(train)) siteTrains_.emplace_back(static_cast<SimpleWaypointMover*>(c.get()));
+    }
+}
+
+const std::vector<Autopilot::Obstacle>& Autopilot::Obstacles(const Scene& s, const Grabbable* carried) {
   const host::Transform& crane = s.crane->transform();
-  std::vector<Obstacle> out;
-  for (const host::BoxCollider* c : runtime_.FindObjectsOfType<host::BoxCollider>()) {
-    if (c->isTrigger || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+  std::vector<Obstacle>& out = obstacles_;
+  out.clear();
+  GatherSite();
+  for (const host::Ref<host::BoxCollider>& ref : siteBoxes_) {
+    const host::BoxCollider* c = ref.get();
+    if (!Findable(c) || c->isTrigger) continue;
     const host::Transform& t = c->transform();
     if (t.IsChildOf(crane)) continue;
     if (carried && t.IsChildOf(carried->transform())) continue;
@@ -204,13 +252,14 @@ std::vector<Autopilot::Obstacle> Autopilot::Obstacles(const Scene& s, const Grab
 }
 
 float Autopilot::WayTop(const Scene& s, const std::vector<Obstacle>& obstacles, const Vec3& from, const Vec3& to,
-                        float margin) const {
+                        float margin) {
   // Points along both ways round the mast, a metre or so apart.
   const Vec3 pivot = Flat(s.boom->transform().position());
   const Vec3 a = Flat(from) - pivot, b = Flat(to) - pivot;
   const float r0 = glm::length(a), r1 = glm::length(b);
   const float a0 = std::atan2(a.z, a.x), turn = Wrap(std::atan2(b.z, b.x) - a0);
-  std::vector<Vec3> way;
+  std::vector<Vec3>& way = way_;
+  way.clear();
   auto arc = [&](float r, float fromAngle) {
     const int n = 1 + static_cast<int>(std::fabs(turn) * std::max(r, 1.0f));
     for (int i = 0; i <= n; ++i) {
@@ -242,24 +291,26 @@ float Autopilot::WayTop(const Scene& s, const std::vector<Obstacle>& obstacles, 
 }
 
 float Autopilot::TravelHeight(const Scene& s, const std::vector<Obstacle>& obstacles, const Vec3& target, float hang,
-                              float margin) const {
+                              float margin) {
   const float highest = s.trolley->transform().position().y - kShortestCable;
   const Vec3 hookAt = s.hook->transform().position();
   const float over = std::max(WayTop(s, obstacles, hookAt, target, margin) + kClearance, target.y + kApproachHeight);
   return std::min(over + hang, highest);
 }
 
-bool Autopilot::RideOf(const Grabbable& load, Ride& ride) const {
+bool Autopilot::RideOf(const Grabbable& load, Ride& ride) {
   const Vec3 at = load.transform().position();
   const float bottom = BottomOf(load);
-  for (const SimpleWaypointMover* train : runtime_.FindObjectsOfType<SimpleWaypointMover>()) {
-    if (!train->train || !train->running) continue;
+  GatherSite();
+  for (const host::Ref<SimpleWaypointMover>& ref : siteTrains_) {
+    const SimpleWaypointMover* train = ref.get();
+    if (!Findable(train) || !train->train || !train->running) continue;
     bool onBed = false;
-    for (const host::BoxCollider* c : train->gameObject().GetComponents<host::BoxCollider>()) {
-      if (c->isTrigger) continue;
-      const host::Bounds b = c->bounds();
+    ForEachBox(train->gameObject(), [&](const host::BoxCollider& c) {
+      if (c.isTrigger) return;
+      const host::Bounds b = c.bounds();
       onBed = onBed || (FlatDistance(at, b) < 0.05f && std::fabs(bottom - b.max().y) < 0.3f);
-    }
+    });
     if (!onBed) continue;
     ride.train = train;
     const host::Transform* grab = load.hookTransform.get();
@@ -420,10 +471,11 @@ bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
 }
 
 void Autopilot::Step() {
-  // The autopilot damps the swing itself; the player's assist would damp it twice over.
-  if (SwayAssist* assist = runtime_.FindObjectOfType<SwayAssist>(); assist && assist->enabled()) assist->SetEnabled(false);
   Scene s;
-  if (!Read(s)) {
+  const bool ready = Read(s);
+  // The autopilot damps the swing itself; the player's assist would damp it twice over.
+  if (SwayAssist* assist = assist_.get(); Findable(assist)) assist->SetEnabled(false);
+  if (!ready) {
     SetAxes(0, 0, 0);
     return;
   }
@@ -513,7 +565,7 @@ void Autopilot::Step() {
         Enter(Phase::Lift);
         break;
       }
-      const std::vector<Obstacle> obstacles = Obstacles(s, nullptr);
+      const std::vector<Obstacle>& obstacles = Obstacles(s, nullptr);
       const float margin = kSwingMargin + 0.5f;
       if (phase_ == Phase::ClearHook) {
         // Straight up until the hook clears everything along its way to the load.
@@ -579,7 +631,7 @@ void Autopilot::Step() {
         Enter(Phase::ClearHook);
         break;
       }
-      const std::vector<Obstacle> obstacles = Obstacles(s, &load);
+      const std::vector<Obstacle>& obstacles = Obstacles(s, &load);
       const float hang = hookPos.y - BottomOf(load);
       const float margin = kSwingMargin + HalfWidthOf(load);
       const Vec3 dropAt = zone.transform().position();

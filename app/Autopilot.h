@@ -27,14 +27,17 @@
 //
 // JIB_AUTOPILOT_DEBUG=1 in the environment logs the steering figures twice a second.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/Bounds.h"
 #include "game/SwayDamper.h"
 
 namespace host {
+class BoxCollider;
 class Runtime;
 class Rigidbody;
 class Transform;
@@ -45,6 +48,7 @@ class Grabbable;
 class Grabber;
 class LevelController;
 class SimpleWaypointMover;
+class SwayAssist;
 
 class Autopilot {
  public:
@@ -80,23 +84,27 @@ class Autopilot {
     host::Vec3 station{0.0f};  // where the load's grab point comes to rest at the train's station
   };
 
-  bool Read(Scene& s) const;
+  // The level's controller, crane and sway assist, looked up again only when the level changes.
+  bool Read(Scene& s);
+  // Every box collider and train of the loaded scenes (active or not), in the finders' order,
+  // gathered again only when objects or components have been added since.
+  void GatherSite();
   void SetAxes(float yaw, float trolley, float pulley);
   void Enter(Phase p);
 
   // Everything solid on the site that a carried load or the hook could meet, leaving out the
   // crane, the load being carried and the level's ground.
-  std::vector<Obstacle> Obstacles(const Scene& s, const Grabbable* carried) const;
+  const std::vector<Obstacle>& Obstacles(const Scene& s, const Grabbable* carried);
   // The highest top of the obstacles within `margin` of either way from `from` to `to` around
   // the mast (slew then trolley, or trolley then slew), and of every vehicle.
   float WayTop(const Scene& s, const std::vector<Obstacle>& obstacles, const host::Vec3& from, const host::Vec3& to,
-               float margin) const;
+               float margin);
   // The hook height that carries what hangs lowest (`hang` under the hook) over the way to
   // `target` and no lower than the approach height over the target itself.
   float TravelHeight(const Scene& s, const std::vector<Obstacle>& obstacles, const host::Vec3& target, float hang,
-                     float margin) const;
+                     float margin);
   // The train whose flatbed the load stands on, if any (and where the load stops at its station).
-  bool RideOf(const Grabbable& load, Ride& ride) const;
+  bool RideOf(const Grabbable& load, Ride& ride);
   // The train stands at its station: true, with the seconds it will still wait there.
   static bool AtStation(const SimpleWaypointMover& train, float& timeLeft);
   // Drives the trolley and the boom so the hook comes over `target` (x, z), damping its swing;
@@ -109,6 +117,15 @@ class Autopilot {
   bool Click(const std::string& name) const;
 
   host::Runtime& runtime_;
+  host::Ref<LevelController> level_;
+  host::Ref<CraneController> crane_;
+  host::Ref<SwayAssist> assist_;
+  std::vector<host::Ref<host::BoxCollider>> siteBoxes_;
+  std::vector<host::Ref<SimpleWaypointMover>> siteTrains_;
+  std::uint64_t siteEpoch_ = 0;  // Object::ContentsEpoch() when they were gathered
+  // Kept from frame to frame so a steady frame allocates nothing.
+  std::vector<Obstacle> obstacles_;
+  std::vector<host::Vec3> way_;
   Phase phase_ = Phase::Waiting;
   int job_ = -1;
   float phaseTime_ = 0.0f;   // seconds of scaled time in the current phase

@@ -202,7 +202,12 @@ void LevelController::Update() {
   for (const host::Ref<DropTarget>& zone : targets)
     if (zone && !zone->completed) levelCompleted = false;
 
-  if (jobValueInGame) jobValueInGame->text = "Damage Caused\n" + Money::FormatC0(damageDone);
+  // Rebuilt when the damage (or the label) changes, not every frame.
+  if (host::Text* label = jobValueInGame.get(); label && (damageDone != shownDamage_ || label != shownDamageIn_)) {
+    label->text = "Damage Caused\n" + Money::FormatC0(damageDone);
+    shownDamage_ = damageDone;
+    shownDamageIn_ = label;
+  }
 
   if (levelCompleted) {
     running = false;
@@ -271,8 +276,13 @@ void LevelController::UpdateObjective(int targetIndex, host::Vec3 position, bool
     host::log::Error("UpdateObjective: no objective {} (the level has {})", targetIndex, targetToggles.size());
     return;
   }
-  if (completed) StartRoutine(completeObj(targetIndex, position));
-  else StartRoutine(breakObj(targetIndex));
+  if (completed) {
+    StartRoutine(completeObj(targetIndex, position));
+    return;
+  }
+  // An unfilled zone reports every frame; only a ticked objective has anything to undo.
+  const host::Toggle* toggle = targetToggles[static_cast<std::size_t>(targetIndex)].get();
+  if (toggle && toggle->isOn()) StartRoutine(breakObj(targetIndex));
 }
 
 host::Routine LevelController::completeObj(int index, host::Vec3 position) {

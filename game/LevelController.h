@@ -193,4 +193,6 @@ class LevelController : public host::Component {
   std::optional<LevelOutcome> outcome_;
   bool awaitingRankUp_ = false;  // a won level waits for the rank-up panel's next control
   bool badgesSent_ = false;      // ReportWonLevel has sent this level's badges and data
+  int shownDamage_ = -1;         // the damage jobValueInGame's text was last built for
+  const host::Text* shownDamageIn_ = nullptr;  // and the label it went to (identity only)
 };

@@ -13,12 +13,15 @@ HOST_DEFINE_TYPE(PlumbLine, "PlumbLine")
 
 namespace {
 
-// The box round every solid collider of the tree; none when it has none.
-std::optional<host::Bounds> SolidBounds(const host::Object& o) {
-  std::optional<host::Bounds> out;
-  for (const host::Collider* c : o.GetComponentsInChildren<host::Collider>()) {
-    if (c->isTrigger) continue;
-    const host::Bounds b = c->bounds();
+// Grows `out` by the box round every solid collider of the tree (active objects only).
+void AddSolidBounds(const host::Object& o, std::optional<host::Bounds>& out) {
+  if (!o.activeInHierarchy()) return;
+  const host::TypeInfo& collider = host::Collider::StaticType();
+  for (const auto& comp : o.components()) {
+    if (!comp->typeInfo().IsA(collider)) continue;
+    const auto& c = static_cast<const host::Collider&>(*comp);
+    if (c.isTrigger) continue;
+    const host::Bounds b = c.bounds();
     if (!out) {
       out = b;
       continue;
@@ -26,6 +29,13 @@ std::optional<host::Bounds> SolidBounds(const host::Object& o) {
     const host::Vec3 lo = glm::min(out->min(), b.min()), hi = glm::max(out->max(), b.max());
     out = host::Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
   }
+  for (const host::Transform* child : o.transform().children()) AddSolidBounds(child->gameObject(), out);
+}
+
+// The box round every solid collider of the tree; none when it has none.
+std::optional<host::Bounds> SolidBounds(const host::Object& o) {
+  std::optional<host::Bounds> out;
+  AddSolidBounds(o, out);
   return out;
 }
 
@@ -50,36 +60,43 @@ host::Object* PlumbLine::Hanging() const {
 std::optional<host::Vec3> PlumbLine::LandingPoint() const {
   const host::Object* hanging = Hanging();
   if (!hanging) return std::nullopt;
-  std::vector<const host::Transform*> leaveOut{&hanging->transform()};
-  if (crane) leaveOut.push_back(crane.get());
-  const std::optional<host::Bounds> b = SolidBounds(*hanging);
-  const host::Vec3 from = b ? b->center : hanging->transform().position();
-  const std::optional<host::RaycastHit> hit = host::Raycast(from, host::Vec3(0, -1, 0), maxDrop, leaveOut);
+  return LandingBelow(*hanging, SolidBounds(*hanging));
+}
+
+std::optional<host::Vec3> PlumbLine::LandingBelow(const host::Object& hanging,
+                                                  const std::optional<host::Bounds>& solid) const {
+  leaveOut_.clear();
+  leaveOut_.push_back(&hanging.transform());
+  if (crane) leaveOut_.push_back(crane.get());
+  const host::Vec3 from = solid ? solid->center : hanging.transform().position();
+  const std::optional<host::RaycastHit> hit = host::Raycast(from, host::Vec3(0, -1, 0), maxDrop, leaveOut_);
   if (!hit) return std::nullopt;
   return hit->point;
 }
 
 void PlumbLine::LateUpdate() {
   const host::Object* hanging = Hanging();
-  const std::optional<host::Vec3> land = LandingPoint();
+  const std::optional<host::Bounds> b = hanging ? SolidBounds(*hanging) : std::nullopt;
+  const std::optional<host::Vec3> land = hanging ? LandingBelow(*hanging, b) : std::nullopt;
   const bool show = hanging && land;
   if (line) line->SetEnabled(show);
   if (ring) ring->SetEnabled(show);
   if (!show) return;
-  const std::optional<host::Bounds> b = SolidBounds(*hanging);
   const host::Vec3 top = b ? host::Vec3(b->center.x, b->min().y, b->center.z) : hanging->transform().position();
   const float radius = b && hanging != (hook ? &hook->gameObject() : nullptr)
                            ? std::max(b->extents.x, b->extents.z)
                            : hookRadius;
   const host::Vec3 at = *land + host::Vec3(0, ringLift, 0);
-  if (line) line->SetPositions({top, at});
+  if (line) {
+    linePoints_.assign({top, at});
+    line->SetPositions(linePoints_);
+  }
   if (ring) {
-    std::vector<host::Vec3> loop;
-    loop.reserve(kRingPoints);
+    ringPoints_.clear();
     for (int i = 0; i < kRingPoints; ++i) {
       const float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(kRingPoints - 1);
-      loop.push_back(at + host::Vec3(std::cos(a) * radius, 0.0f, std::sin(a) * radius));
+      ringPoints_.push_back(at + host::Vec3(std::cos(a) * radius, 0.0f, std::sin(a) * radius));
     }
-    ring->SetPositions(loop);
+    ring->SetPositions(ringPoints_);
   }
 }

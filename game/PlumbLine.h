@@ -5,12 +5,14 @@
 // and the held load; it starts from the hanging thing's centre.
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/physics/Bounds.h"
 #include "engine/scene/LineRenderer.h"
 #include "game/Grabber.h"
 
@@ -39,4 +41,10 @@ class PlumbLine : public host::Component {
   std::optional<host::Vec3> LandingPoint() const;
 
   void LateUpdate() override;
+
+ private:
+  std::optional<host::Vec3> LandingBelow(const host::Object& hanging, const std::optional<host::Bounds>& solid) const;
+  // Kept from frame to frame so a steady frame allocates nothing.
+  mutable std::vector<const host::Transform*> leaveOut_;
+  std::vector<host::Vec3> linePoints_, ringPoints_;
 };

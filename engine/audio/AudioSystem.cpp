@@ -380,17 +380,24 @@ void AudioSystem::SyncVoice(AudioVoice& v, bool loop, float gain, float pitch, c
       }
     }
   }
-  if (mixer_ && !v.mixerSource) v.mixerSource = mixer_->NewSource();
+  if (mixer_ && !v.mixerSource) {
+    v.mixerSource = mixer_->NewSource();
+    v.sent.valid = false;
+  }
   if (mixer_ && v.mixerSource) {
     const ALuint src = v.mixerSource;
     const float minDistance = std::max(0.01f, s.minDistance);
-    alSourcef(src, AL_GAIN, gain);
-    alSourcef(src, AL_PITCH, pitch);
-    alSource3f(src, AL_POSITION, mixerPosition.x, mixerPosition.y, mixerPosition.z);
-    alSourcef(src, AL_ROLLOFF_FACTOR, rolloff);
-    alSourcef(src, AL_REFERENCE_DISTANCE, minDistance);
-    alSourcef(src, AL_MAX_DISTANCE, std::max(minDistance, s.maxDistance));
-    alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    const float maxDistance = std::max(minDistance, s.maxDistance);
+    AudioVoice::Sent& sent = v.sent;
+    const bool all = !sent.valid;
+    if (all || sent.gain != gain) alSourcef(src, AL_GAIN, gain);
+    if (all || sent.pitch != pitch) alSourcef(src, AL_PITCH, pitch);
+    if (all || sent.position != mixerPosition) alSource3f(src, AL_POSITION, mixerPosition.x, mixerPosition.y, mixerPosition.z);
+    if (all || sent.rolloff != rolloff) alSourcef(src, AL_ROLLOFF_FACTOR, rolloff);
+    if (all || sent.referenceDistance != minDistance) alSourcef(src, AL_REFERENCE_DISTANCE, minDistance);
+    if (all || sent.maxDistance != maxDistance) alSourcef(src, AL_MAX_DISTANCE, maxDistance);
+    if (all || sent.looping != loop) alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    sent = {true, gain, pitch, rolloff, minDistance, maxDistance, mixerPosition, loop};
     // Just short of the end: an offset at the very end is out of range for the mixer.
     const auto offset = static_cast<float>(std::min(v.position, std::max(0.0, length - 1.0 / outputRate())));
     if (v.restart) {
@@ -423,6 +430,7 @@ void AudioSystem::EndVoice(AudioVoice& v) {
 void AudioSystem::ReleaseVoice(AudioVoice& v) {
   if (mixer_ && v.mixerSource) mixer_->DeleteSource(v.mixerSource);
   v.mixerSource = 0;
+  v.sent.valid = false;
   v.running = false;
 }
 

@@ -4,6 +4,7 @@
 // after LateUpdate and advances its play clock.
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
 
 namespace host {
 
@@ -17,6 +18,14 @@ struct AudioVoice {
   bool seek = false;         // `position` was set from outside while playing: move the mixer there
   bool running = false;      // started at an earlier sync: the play clock advances from now on
   unsigned mixerSource = 0;  // the mixer's source name, owned by AudioSystem; 0 = none
+  // What was last handed to that mixer source, so a steady sound costs the mixer nothing per
+  // frame; `valid` drops whenever the source changes hands.
+  struct Sent {
+    bool valid = false;
+    float gain = 0.0f, pitch = 0.0f, rolloff = 0.0f, referenceDistance = 0.0f, maxDistance = 0.0f;
+    Vec3 position{0.0f};
+    bool looping = false;
+  } sent;
 };
 
 }  // namespace host

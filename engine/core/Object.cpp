@@ -36,6 +36,8 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
   c->type_ = &c->Type();
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  ++componentsVersion_;
+  ++contentsEpoch_;
   if (scene_ && scene_->live())
     if (Runtime* r = scene_->runtime()) r->ComponentAdded(*raw);
   return raw;

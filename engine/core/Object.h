@@ -42,6 +42,11 @@ class Object : public Trackable {
   }
   // Forgets every remembered activeInHierarchy (an active flag or a parent changed).
   static void HierarchyChanged() { ++hierarchyEpoch_; }
+  // Changes with every active flag or parent anywhere, for other things worked out from the tree.
+  static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
+  // Changes whenever an object joins a scene or a component joins an object, anywhere: a list
+  // gathered from the scenes holds as long as this reads the same (and its entries still live).
+  static std::uint64_t ContentsEpoch() { return contentsEpoch_; }
   void SetActive(bool active);
 
   // The scene the object lives in; none for a template held by the resources.
@@ -50,6 +55,9 @@ class Object : public Trackable {
 
   // Components, in the order they were added.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added to the list or taken out of it, for whoever remembers
+  // something worked out from the list.
+  std::uint32_t componentsVersion() const { return componentsVersion_; }
   Component* AddComponent(const TypeInfo& type);
   template <class T>
   T* AddComponent();
@@ -90,9 +98,11 @@ class Object : public Trackable {
   mutable bool activeCached_ = false;
   mutable std::uint64_t activeEpoch_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 1;
+  static inline std::uint64_t contentsEpoch_ = 1;
   bool pendingDestroy_ = false;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 0;
 };
 
 }  // namespace host

@@ -86,21 +86,9 @@ void Runtime::Tick(float realDt) {
   input_.BeginFrame(t.deltaTime);
   StartPending();
 
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
-    c->Update();
-  }
-
+  RunPhase(updaters_, &Component::Update);
   ResumeRoutines(false);
-
-  const std::size_t m = components_.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
-    c->LateUpdate();
-  }
+  RunPhase(lateUpdaters_, &Component::LateUpdate);
 
   for (std::size_t i = 0; i < afterFrame_.size(); ++i)
     if (afterFrame_[i].first != 0) afterFrame_[i].second();
@@ -123,17 +111,22 @@ void Runtime::RunPhysicsStep() {
   t.fixedTime += t.fixedDeltaTime;
   t.inPhysicsStep = true;
   if (physics_) physics_->BeforeFixedUpdate(t.fixedDeltaTime);
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
-    c->FixedUpdate();
-  }
+  RunPhase(fixedUpdaters_, &Component::FixedUpdate);
   ResumeRoutines(true);
   if (physics_) physics_->Step(t.fixedDeltaTime);
   for (std::size_t i = 0; i < afterStep_.size(); ++i)
     if (afterStep_[i].first != 0) afterStep_[i].second();
   t.inPhysicsStep = false;
+}
+
+void Runtime::RunPhase(std::vector<Component*>& list, void (Component::*phase)()) {
+  // Components added during the phase wait for the next one.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c->destroyed_ || !c->started_ || !Live(*c)) continue;
+    (c->*phase)();
+  }
 }
 
 void Runtime::StartPending() {
@@ -159,6 +152,10 @@ void Runtime::StartPending() {
 
 void Runtime::ComponentAdded(Component& c) {
   components_.push_back(&c);
+  const TypeInfo& type = c.typeInfo();
+  if (type.Overrides(kHookFixedUpdate)) fixedUpdaters_.push_back(&c);
+  if (type.Overrides(kHookUpdate)) updaters_.push_back(&c);
+  if (type.Overrides(kHookLateUpdate)) lateUpdaters_.push_back(&c);
   if (!c.object_->activeInHierarchy()) return;  // Awake waits for the first activation
   c.awoken_ = true;
   c.Awake();
@@ -474,8 +471,8 @@ void Runtime::ProcessDestroys() {
     // Routines that ended still need their frames freed.
   } else {
     destroysPending_ = false;
-    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
-                      components_.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+      list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->destroyed_; }), list->end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](Component* c) { return c->destroyed_; }),
                       startQueue_.end());
     for (Scene* s : {active_.get(), kept_.get(), assets_.get()}) {
@@ -485,8 +482,9 @@ void Runtime::ProcessDestroys() {
         if (!o->pendingDestroy_ && o->lifeCell()->target) {
           // Free destroyed components of a surviving object.
           auto& cs = o->components_;
-          cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-                   cs.end());
+          const auto gone = std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+          if (gone != cs.end()) ++o->componentsVersion_;
+          cs.erase(gone, cs.end());
         }
       }
       objs.erase(std::remove_if(objs.begin(), objs.end(),

@@ -161,6 +161,7 @@ class Runtime {
   void DoLoadScene(int buildIndex);
   void DestroyNow(Object& o);
   void DestroyComponentNow(Component& c);
+  void RunPhase(std::vector<Component*>& list, void (Component::*phase)());
   void CollectTree(Object& o, std::vector<Object*>& out);
   void AwakeTree(const std::vector<Object*>& tree);
   std::uint64_t Step(RunningRoutine& r);
@@ -176,6 +177,8 @@ class Runtime {
   int pendingLoad_ = -1;
   PhysicsHook* physics_ = nullptr;
   std::vector<Component*> components_;    // live components in creation order
+  // The same, kept to the components whose type overrides the phase: a frame walks only those.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Component*> startQueue_;    // awoken, not started yet
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

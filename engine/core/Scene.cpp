@@ -24,6 +24,7 @@ void Scene::Adopt(std::unique_ptr<Object> o) {
   Object* root = o.get();
   objects_.push_back(std::move(o));
   root->scene_ = this;
+  ++Object::contentsEpoch_;
 }
 
 void Scene::MoveTree(Object& root, Scene& target) {
@@ -41,6 +42,7 @@ void Scene::MoveTree(Object& root, Scene& target) {
     owned->scene_ = &target;
     target.objects_.push_back(std::move(owned));
   }
+  ++Object::contentsEpoch_;
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }
 

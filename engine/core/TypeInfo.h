@@ -90,6 +90,21 @@ struct FieldInfo {
   ListOps list{};
 };
 
+// The lifecycle and physics hooks a component type overrides: the frame loop and the contact
+// dispatch skip the components whose type would only run Component's empty default.
+enum Hook : std::uint16_t {
+  kHookFixedUpdate = 1 << 0,
+  kHookUpdate = 1 << 1,
+  kHookLateUpdate = 1 << 2,
+  kHookTriggerEnter = 1 << 3,
+  kHookTriggerStay = 1 << 4,
+  kHookTriggerExit = 1 << 5,
+  kHookCollisionEnter = 1 << 6,
+  kHookCollisionStay = 1 << 7,
+  kHookCollisionExit = 1 << 8,
+  kHookAll = 0x1ff,
+};
+
 class TypeInfo {
  public:
   using Message = std::function<void(Component& self, Component* argument)>;
@@ -107,6 +122,9 @@ class TypeInfo {
   bool IsA(const TypeInfo& t) const {
     return t.depth_ < lineage_.size() && lineage_[t.depth_] == &t;
   }
+  // The Hook bits of the methods this type (or a base between it and Component) overrides.
+  std::uint16_t hooks() const { return hooks_; }
+  bool Overrides(std::uint16_t hooks) const { return (hooks_ & hooks) != 0; }
 
   template <class T>
   static const TypeInfo& Build(std::string name);
@@ -127,6 +145,7 @@ class TypeInfo {
   std::vector<const TypeInfo*> lineage_;
   std::size_t depth_ = 0;
   bool (*isInstance_)(const Component&) = nullptr;
+  std::uint16_t hooks_ = kHookAll;
   std::function<std::unique_ptr<Component>()> create_;
   std::vector<FieldInfo> fields_;
   std::unordered_map<std::string, Message> messages_;
@@ -267,10 +286,35 @@ struct HasDescribe : std::false_type {};
 template <class T>
 struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
 
+// The class a member pointer belongs to.
+template <class P>
+struct MemberClass;
+template <class C, class F>
+struct MemberClass<F C::*> {
+  using type = C;
+};
+
+// Whether T's member `M` is still Component's own: `&T::M` then names a member of Component. A
+// hook that cannot be named from here (declared private) counts as overridden.
+#define HOST_HOOK_BIT(M, BIT)                                                                          \
+  ([]<class U>() -> std::uint16_t {                                                                    \
+    if constexpr (requires { &U::M; }) {                                                               \
+      return std::is_same_v<typename MemberClass<decltype(&U::M)>::type, Component> ? std::uint16_t(0) \
+                                                                                    : std::uint16_t(BIT); \
+    } else {                                                                                           \
+      return std::uint16_t(BIT);                                                                       \
+    }                                                                                                  \
+  }.template operator()<T>())
+
 template <class T>
 const TypeInfo& TypeInfo::Build(std::string name) {
   auto* info = new TypeInfo();  // lives for the process, like the type itself
   info->name_ = std::move(name);
+  info->hooks_ = HOST_HOOK_BIT(FixedUpdate, kHookFixedUpdate) | HOST_HOOK_BIT(Update, kHookUpdate) |
+                 HOST_HOOK_BIT(LateUpdate, kHookLateUpdate) | HOST_HOOK_BIT(OnTriggerEnter, kHookTriggerEnter) |
+                 HOST_HOOK_BIT(OnTriggerStay, kHookTriggerStay) | HOST_HOOK_BIT(OnTriggerExit, kHookTriggerExit) |
+                 HOST_HOOK_BIT(OnCollisionEnter, kHookCollisionEnter) |
+                 HOST_HOOK_BIT(OnCollisionStay, kHookCollisionStay) | HOST_HOOK_BIT(OnCollisionExit, kHookCollisionExit);
   info->lineage_ = {info};
   info->isInstance_ = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   if constexpr (!std::is_abstract_v<T>) info->create_ = [] { return std::unique_ptr<Component>(new T()); };
@@ -280,6 +324,7 @@ const TypeInfo& TypeInfo::Build(std::string name) {
   }
   return *info;
 }
+#undef HOST_HOOK_BIT
 
 // Copies every registered field of src into dst (same type). References pass through remap, so
 // an instantiated tree points at its own copies.

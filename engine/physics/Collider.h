@@ -72,9 +72,17 @@ class Collider : public Component {
   std::uint32_t serial_ = 0;  // creation order in the world; 0 before the first enable
 
   Rigidbody* owner_ = nullptr;  // as of the last sync
-  bool listens_ = true;         // some component on its object or its body's may take callbacks
-  std::size_t listenOwnCount_ = 0;   // component counts listens_ was worked out for
-  std::size_t listenBodyCount_ = 0;
+  Rigidbody* bodyOn_ = nullptr;  // the body BodyOn found for it, as of this PhysicsWorld::treeStamp()
+  std::uint64_t bodyOnHierarchy_ = 0, bodyOnBodies_ = 0;
+  // The physics callbacks (TypeInfo Hook bits) that some component on its own object, or on its
+  // body's object when that is another, overrides; worked out at a sync from the component lists
+  // of the versions below.
+  std::uint16_t hearsOwn_ = kHookAll;
+  std::uint16_t hearsBody_ = 0;
+  bool listens_ = true;  // either of them is not empty
+  const Object* hearsBodyObject_ = nullptr;
+  std::uint32_t hearsOwnVersion_ = 0, hearsBodyVersion_ = 0;
+  bool hearsKnown_ = false;
   std::shared_ptr<btCollisionShape> shape_;
   Vec3 halfExtents_{-1, -1, -1};
   int appliedLayer_ = -1;
@@ -88,6 +96,7 @@ class Collider : public Component {
   std::shared_ptr<btCollisionShape> standaloneShape_;  // the shape it was made with, kept alive
   bool standaloneInWorld_ = false;
   bool standaloneDirty_ = true;
+  bool ridingStill_ = false;  // placed on its body while the body slept, at the last sync
   std::uint64_t standaloneMadeAtStep_ = 0;  // the world's step count when the object was made
 };
 

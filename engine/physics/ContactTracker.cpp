@@ -13,6 +13,9 @@
 namespace host {
 
 namespace {
+// The callbacks that are handed the contact points.
+constexpr std::uint16_t kPointHooks = kHookCollisionEnter | kHookCollisionStay;
+
 std::uint64_t PairKey(std::uint32_t serialA, std::uint32_t serialB, bool trigger) {
   return (static_cast<std::uint64_t>(serialA) << 33) | (static_cast<std::uint64_t>(serialB) << 1) |
          (trigger ? 1u : 0u);
@@ -80,13 +83,12 @@ void ContactTracker::Scan(btDispatcher& dispatcher) {
         raw_.push_back(p);
         run = raw_.size() - 1;
       }
-      if (!a->listens_ && !b->listens_) {
-        // Nobody takes these callbacks: the pair is kept (for later enters and exits), its
-        // points are not.
+      if (trigger || !((a->hearsOwn_ | a->hearsBody_ | b->hearsOwn_ | b->hearsBody_) & kPointHooks)) {
+        // Overlaps report no points, nor do contacts nobody takes the point-reporting callbacks
+        // of: the pair is kept (for its enters, stays and exits), its points are not.
         if (!compound) break;  // the pair is all this manifold holds
         continue;
       }
-      if (trigger) continue;
       // Bullet's normal points from body 1 towards body 0 and its impulse pushes body 0 along it.
       const Vec3 normalTowards0 = bt::FromBt(cp.m_normalWorldOnB);
       const Vec3 normalTowardsA = swap ? -normalTowards0 : normalTowards0;
@@ -206,9 +208,10 @@ void ContactTracker::Deliver(const Pair& p, Phase phase, const ContactPoint* poi
 
 void ContactTracker::DeliverSide(Collider& self, Collider& other, bool trigger, Phase phase, const Vec3& impulse,
                                  const ContactPoint* points, std::uint32_t count, bool flip, bool skipDoomed) {
-  // Nobody on either object took callbacks at the last sync (components added since then hear
-  // from the next step on).
-  if (!self.listens_) return;
+  // Nobody on either object overrode this callback at the last sync (components added since
+  // then hear from the next step on).
+  const std::uint16_t hook = HookOf(trigger, phase);
+  if (!((self.hearsOwn_ | self.hearsBody_) & hook)) return;
   Object& own = self.gameObject();
   Rigidbody* body = self.owner_;
   Object* bodyObject = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
@@ -216,8 +219,8 @@ void ContactTracker::DeliverSide(Collider& self, Collider& other, bool trigger, 
   const auto reachable = [skipDoomed](const Object& o) {
     return o.activeInHierarchy() && !(skipDoomed && o.pendingDestroy()) && !(o.scene() && o.scene()->unloading());
   };
-  const bool ownReachable = reachable(own) && Listens(own);
-  const bool bodyReachable = bodyObject && reachable(*bodyObject) && Listens(*bodyObject);
+  const bool ownReachable = (self.hearsOwn_ & hook) && reachable(own);
+  const bool bodyReachable = bodyObject && (self.hearsBody_ & hook) && reachable(*bodyObject);
   if (!ownReachable && !bodyReachable) return;
 
   if (trigger) {
@@ -253,19 +256,21 @@ void ContactTracker::DeliverSide(Collider& self, Collider& other, bool trigger, 
   if (bodyReachable) CallObject(*bodyObject, other, false, phase, &collision);
 }
 
-bool ContactTracker::PhysicsType(const Component& c) {
-  // The physics components themselves answer none of the callbacks.
-  static const TypeInfo& collider = Collider::StaticType();
-  static const TypeInfo& body = Rigidbody::StaticType();
-  static const TypeInfo& joint = Joint::StaticType();
-  const TypeInfo& t = c.typeInfo();
-  return t.IsA(collider) || t.IsA(body) || t.IsA(joint);
+std::uint16_t ContactTracker::HookOf(bool trigger, Phase phase) {
+  switch (phase) {
+    case Phase::Enter: return trigger ? kHookTriggerEnter : kHookCollisionEnter;
+    case Phase::Stay: return trigger ? kHookTriggerStay : kHookCollisionStay;
+    case Phase::Exit: return trigger ? kHookTriggerExit : kHookCollisionExit;
+  }
+  return 0;
 }
 
-bool ContactTracker::Listens(const Object& o) {
-  for (const auto& c : o.components())
-    if (!PhysicsType(*c)) return true;
-  return false;
+std::uint16_t ContactTracker::Hears(const Object& o) {
+  constexpr std::uint16_t kPhysicsHooks = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit |
+                                          kHookCollisionEnter | kHookCollisionStay | kHookCollisionExit;
+  std::uint16_t hooks = 0;
+  for (const auto& c : o.components()) hooks |= c->typeInfo().hooks();
+  return hooks & kPhysicsHooks;
 }
 
 void ContactTracker::CallObject(Object& o, Collider& other, bool trigger, Phase phase, const Collision* collision) {
@@ -273,8 +278,9 @@ void ContactTracker::CallObject(Object& o, Collider& other, bool trigger, Phase 
   if (receivers_.size() <= static_cast<std::size_t>(depth_)) receivers_.resize(static_cast<std::size_t>(depth_) + 1);
   std::vector<Component*>& list = receivers_[static_cast<std::size_t>(depth_)];
   list.clear();
+  const std::uint16_t hook = HookOf(trigger, phase);
   for (const auto& c : o.components())
-    if (!PhysicsType(*c)) list.push_back(c.get());
+    if (c->typeInfo().Overrides(hook)) list.push_back(c.get());
   // The object's activity was checked by the caller; a callback may switch it off midway.
   bool called = false;
   for (Component* c : list) {

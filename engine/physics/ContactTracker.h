@@ -32,8 +32,8 @@ class ContactTracker {
   // The same without callbacks.
   void ForgetCollider(Collider& c);
   std::size_t touchingCount() const { return live_.size(); }
-  // Whether an object has a component that may answer physics callbacks (not one of ours).
-  static bool Listens(const Object& o);
+  // The physics callbacks (TypeInfo Hook bits) the components of an object override.
+  static std::uint16_t Hears(const Object& o);
 
  private:
   struct Pair {
@@ -63,7 +63,7 @@ class ContactTracker {
   void Deliver(const Pair& p, Phase phase, const ContactPoint* points, bool skipDoomed);
   void DeliverSide(Collider& self, Collider& other, bool trigger, Phase phase, const Vec3& impulse,
                    const ContactPoint* points, std::uint32_t count, bool flip, bool skipDoomed);
-  static bool PhysicsType(const Component& c);
+  static std::uint16_t HookOf(bool trigger, Phase phase);
   void CallObject(Object& o, Collider& other, bool trigger, Phase phase, const Collision* collision);
 
   std::vector<Pair> raw_;          // one per manifold run of a collider pair, this step

@@ -220,6 +220,7 @@ void EraseItem(std::vector<T*>& list, const T& item) {
 void PhysicsWorld::AddBody(Rigidbody& b) {
   if (b.world_) return;
   structureChanged_ = true;
+  ++bodiesEpoch_;
   if (!b.serial_) b.serial_ = NextSerial();
   b.world_ = this;
   b.needsRebuild_ = true;
@@ -246,6 +247,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   EraseItem(bodies_, b);
   EraseItem(writeOrder_, b);
   structureChanged_ = true;
+  ++bodiesEpoch_;
   b.world_ = nullptr;
   b.needsRebuild_ = true;
 }
@@ -258,6 +260,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.owner_ = nullptr;
   c.appliedLayer_ = -1;
   c.placed_ = false;
+  c.hearsKnown_ = false;
   c.standaloneDirty_ = true;
   InsertBySerial(colliders_, c, [](const Collider* x) { return x->serial_; });
 }
@@ -349,20 +352,32 @@ void PhysicsWorld::Sync(float dt, bool full) {
 }
 
 void PhysicsWorld::SyncColliders() {
+  const TreeStamp stamp = treeStamp();
   for (Collider* c : colliders_) {
-    Rigidbody* owner = BodyOn(c->transform());
+    if (TreeStamp{c->bodyOnHierarchy_, c->bodyOnBodies_} != stamp) {
+      c->bodyOn_ = BodyOn(c->transform());
+      c->bodyOnHierarchy_ = stamp.hierarchy;
+      c->bodyOnBodies_ = stamp.bodies;
+    }
+    Rigidbody* owner = c->bodyOn_;
     const bool wasSolidPart = c->owner_ && !c->appliedTrigger_;
     const Collider::Refresh r = c->RefreshState(owner);
     // Who may take callbacks changes only with the objects' component lists.
     const Object* bodyObject = owner && &owner->gameObject() != &c->gameObject() ? &owner->gameObject() : nullptr;
-    const std::size_t ownCount = c->gameObject().components().size();
-    const std::size_t bodyCount = bodyObject ? bodyObject->components().size() : 0;
-    if (r.ownerChanged || ownCount != c->listenOwnCount_ || bodyCount != c->listenBodyCount_) {
-      c->listens_ = ContactTracker::Listens(c->gameObject()) || (bodyObject && ContactTracker::Listens(*bodyObject));
-      c->listenOwnCount_ = ownCount;
-      c->listenBodyCount_ = bodyCount;
+    const std::uint32_t ownVersion = c->gameObject().componentsVersion();
+    const std::uint32_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+    if (!c->hearsKnown_ || r.ownerChanged || bodyObject != c->hearsBodyObject_ || ownVersion != c->hearsOwnVersion_ ||
+        bodyVersion != c->hearsBodyVersion_) {
+      c->hearsOwn_ = ContactTracker::Hears(c->gameObject());
+      c->hearsBody_ = bodyObject ? ContactTracker::Hears(*bodyObject) : 0;
+      c->listens_ = (c->hearsOwn_ | c->hearsBody_) != 0;
+      c->hearsBodyObject_ = bodyObject;
+      c->hearsOwnVersion_ = ownVersion;
+      c->hearsBodyVersion_ = bodyVersion;
+      c->hearsKnown_ = true;
     }
     const bool solidPart = c->owner_ && !c->appliedTrigger_;
+    if (r.ownerChanged || r.placeChanged) c->ridingStill_ = false;
     if (r.ownerChanged) {
       if (r.previousOwner && wasSolidPart) r.previousOwner->needsRebuild_ = true;
       c->standaloneDirty_ = true;
@@ -382,15 +397,20 @@ void PhysicsWorld::SyncColliders() {
 }
 
 void PhysicsWorld::SyncBodies(float dt) {
+  const TreeStamp stamp = treeStamp();
   for (Rigidbody* b : bodies_) {
     // Nearest ancestor body and depth, for the write-back order.
-    const Transform* parent = b->transform().parent();
-    Rigidbody* ancestor = parent ? BodyOn(*parent) : nullptr;
-    int depth = 0;
-    for (const Transform* t = parent; t; t = t->parent()) ++depth;
-    if (depth != b->depth_) writeOrderDirty_ = true;
-    b->ancestorBody_ = ancestor;
-    b->depth_ = depth;
+    if (TreeStamp{b->ancestryHierarchy_, b->ancestryBodies_} != stamp) {
+      const Transform* parent = b->transform().parent();
+      Rigidbody* ancestor = parent ? BodyOn(*parent) : nullptr;
+      int depth = 0;
+      for (const Transform* t = parent; t; t = t->parent()) ++depth;
+      if (depth != b->depth_) writeOrderDirty_ = true;
+      b->ancestorBody_ = ancestor;
+      b->depth_ = depth;
+      b->ancestryHierarchy_ = stamp.hierarchy;
+      b->ancestryBodies_ = stamp.bodies;
+    }
 
     if (!b->needsRebuild_ && b->ApplySettings(dt, false)) b->needsRebuild_ = true;
     if (b->needsRebuild_) {
@@ -442,13 +462,14 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
     return;
   }
   const Rigidbody* owner = c.owner_ && c.owner_->inWorld_ ? c.owner_ : nullptr;
-  btTransform pose = bt::ToBt(c.placePos_, c.placeRot_);
-  if (owner) {
+  const auto pose = [&] {
+    const btTransform place = bt::ToBt(c.placePos_, c.placeRot_);
+    if (!owner) return place;
     Vec3 op;
     Quat oq;
     owner->ObjectPoseFromBody(op, oq);
-    pose = bt::ToBt(op, oq) * pose;
-  }
+    return bt::ToBt(op, oq) * place;
+  };
   if (c.standaloneDirty_ || !c.standalone_) {
     if (c.standalone_ && c.standaloneInWorld_) bullet_->world.removeCollisionObject(c.standalone_.get());
     c.standalone_ = std::make_unique<btCollisionObject>();
@@ -473,9 +494,11 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
       o.forceActivationState(c.appliedTrigger_ ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
     c.standaloneMadeAtStep_ = stepCount_;
+    c.ridingStill_ = false;
     o.setCollisionFlags(flags);
-    o.setWorldTransform(pose);
-    o.setInterpolationWorldTransform(pose);
+    const btTransform at = pose();
+    o.setWorldTransform(at);
+    o.setInterpolationWorldTransform(at);
     bullet_->world.addCollisionObject(&o, static_cast<int>(1u << c.appliedLayer_),
                                       static_cast<int>(matrix_.Row(c.appliedLayer_)));
     c.standaloneInWorld_ = true;
@@ -484,9 +507,13 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
   }
   btCollisionObject& o = *c.standalone_;
   if (c.owner_) {
+    // A sleeping body does not move until something wakes it (a teleport does), so once placed
+    // on its sleeping body the collider stays put until the body or its placement changes.
     const int state = RidingState(owner);
+    const bool still = state == ISLAND_SLEEPING;
     if (o.getActivationState() != state) o.forceActivationState(state);
-    o.setWorldTransform(pose);
+    if (!still || !c.ridingStill_) o.setWorldTransform(pose());
+    c.ridingStill_ = still;
   } else if (o.getActivationState() == ACTIVE_TAG && stepCount_ > c.standaloneMadeAtStep_) {
     o.forceActivationState(ISLAND_SLEEPING);
   }

@@ -141,6 +141,13 @@ class PhysicsWorld final : public PhysicsHook {
 
   // The nearest body of this world on the transform's object or an ancestor.
   Rigidbody* BodyOn(const Transform& from) const;
+  // BodyOn remembered for a collider or a body's parent: what it finds changes only with a parent
+  // or an active flag somewhere (Object::HierarchyEpoch) or a body joining or leaving the world.
+  struct TreeStamp {
+    std::uint64_t hierarchy = 0, bodies = 0;
+    bool operator==(const TreeStamp&) const = default;
+  };
+  TreeStamp treeStamp() const { return {Object::HierarchyEpoch(), bodiesEpoch_}; }
   void Sync(float dt, bool full);
   void SyncColliders();
   void SyncBodies(float dt);
@@ -161,6 +168,7 @@ class PhysicsWorld final : public PhysicsHook {
   std::uint32_t lastSerial_ = 0;
   std::uint64_t stepCount_ = 0;
   bool structureChanged_ = true;  // bodies or colliders came, went or changed layers since a sync
+  std::uint64_t bodiesEpoch_ = 1;  // counts bodies joining and leaving
 
   // Registered components, each sorted by serial (creation order).
   std::vector<Rigidbody*> bodies_;

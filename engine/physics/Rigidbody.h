@@ -158,6 +158,7 @@ class Rigidbody final : public Component {
   // Write-back order: nearest ancestor body and depth, refreshed at every sync.
   Rigidbody* ancestorBody_ = nullptr;
   int depth_ = 0;
+  std::uint64_t ancestryHierarchy_ = 0, ancestryBodies_ = 0;  // the PhysicsWorld::treeStamp() they hold for
   bool writtenThisStep_ = false;
 
   bool movePositionSet_ = false;

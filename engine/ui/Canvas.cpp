@@ -103,8 +103,17 @@ namespace {
 
 void LayoutTree(Object& o) {
   if (!o.activeSelf()) return;
-  if (auto* fitter = o.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
-  if (auto* grid = o.GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->LayoutIfChanged();
+  // The first fitter and the first grid of the object, found in one pass over its components.
+  static const ComponentMatch<ContentSizeFitter> isFitter;
+  static const ComponentMatch<GridLayoutGroup> isGrid;
+  ContentSizeFitter* fitter = nullptr;
+  GridLayoutGroup* grid = nullptr;
+  for (const auto& c : o.components()) {
+    if (!fitter) fitter = isFitter(c.get());
+    if (!grid) grid = isGrid(c.get());
+  }
+  if (fitter && fitter->enabled()) fitter->SetLayout();
+  if (grid && grid->enabled()) grid->LayoutIfChanged();
   for (Transform* child : o.transform().children()) LayoutTree(child->gameObject());
 }
 

@@ -70,9 +70,12 @@ void RectTransform::SyncIn(const Rect& parent) const {
   synced_ = true;
 }
 
-void RectTransform::SyncUpwards() const {
-  if (RectTransform* p = parentRectTransform()) p->SyncUpwards();
-  Sync();
+Rect RectTransform::SyncUpwards() const {
+  const RectTransform* p = parentRectTransform();
+  const Rect parent = p ? p->SyncUpwards() : Rect();
+  if (Canvas* c = gameObject().GetComponent<Canvas>()) c->Refresh();
+  SyncIn(parent);
+  return RectIn(parent);
 }
 
 void RectTransform::DriveAsRoot(const Vec2& size, const Vec3& localPosition) {
@@ -128,8 +131,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
-  SyncUpwards();
-  const Rect r = rect();
+  const Rect r = SyncUpwards();
   const Transform& t = transform();
   corners[0] = t.TransformPoint(Vec3(r.xMin(), r.yMin(), 0.0f));
   corners[1] = t.TransformPoint(Vec3(r.xMin(), r.yMax(), 0.0f));
@@ -138,8 +140,7 @@ void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
 }
 
 Vec3 RectTransform::worldCenter() const {
-  SyncUpwards();
-  const Vec2 c = rect().center();
+  const Vec2 c = SyncUpwards().center();
   return transform().TransformPoint(Vec3(c.x, c.y, 0.0f));
 }
 

@@ -79,8 +79,9 @@ class RectTransform : public Component {
   // Brings the Transform and the rectangle into agreement (see the header comment). Reads do it
   // themselves; the canvas does it for every rectangle once a frame.
   void Sync() const;
-  // Sync of every RectTransform from the root down to this one, so world values are current.
-  void SyncUpwards() const;
+  // Sync of every RectTransform from the root down to this one, so world values are current;
+  // returns this one's rect(). Each rectangle is worked out once, from the one above it.
+  Rect SyncUpwards() const;
   // rect() and Sync() given the parent's rectangle, for the canvas's walk down the tree, which
   // knows it already (a search up from every rectangle would make the walk quadratic in depth).
   Rect RectIn(const Rect& parent) const;

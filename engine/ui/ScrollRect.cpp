@@ -67,8 +67,7 @@ bool ScrollRect::Bounds(Rect& view, Rect& contentBounds) const {
   RectTransform* vr = viewRect();
   RectTransform* c = content.get();
   if (!vr || !c) return false;
-  vr->SyncUpwards();
-  view = vr->rect();
+  view = vr->SyncUpwards();
   Vec3 corners[4];
   c->GetWorldCorners(corners);
   Vec2 lo(std::numeric_limits<float>::max());

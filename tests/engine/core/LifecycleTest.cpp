@@ -133,4 +133,37 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
   EXPECT_EQ(Journal()[4], "d:Start@3");
 }
 
+// The frame loop walks only the components whose type overrides a phase; an override made in a
+// base type or declared private must still be called, in creation order with the others.
+struct NotesUpdate : host::Component {
+  HOST_COMPONENT(NotesUpdate)
+  void Update() override { Journal().push_back(gameObject().name + ":Update"); }
+};
+HOST_DEFINE_TYPE(NotesUpdate, "NotesUpdate")
+struct InheritsUpdate : NotesUpdate {
+  HOST_COMPONENT(InheritsUpdate)
+};
+HOST_DEFINE_TYPE(InheritsUpdate, "InheritsUpdate")
+struct PrivateLateUpdate : host::Component {
+  HOST_COMPONENT(PrivateLateUpdate)
+ private:
+  void LateUpdate() override { Journal().push_back(gameObject().name + ":LateUpdate"); }
+};
+HOST_DEFINE_TYPE(PrivateLateUpdate, "PrivateLateUpdate")
+struct NoPhase : host::Component {
+  HOST_COMPONENT(NoPhase)
+};
+HOST_DEFINE_TYPE(NoPhase, "NoPhase")
+
+TEST_F(LifecycleTest, PhasesReachOverridesMadeInABaseOrPrivately) {
+  Make("A")->AddComponent<InheritsUpdate>();
+  Make("B")->AddComponent<NoPhase>();
+  Make("C")->AddComponent<PrivateLateUpdate>();
+  Make("D")->AddComponent<NotesUpdate>();
+  Tick(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A:Update", "D:Update", "C:LateUpdate"}));
+  EXPECT_FALSE(NoPhase::StaticType().Overrides(host::kHookUpdate | host::kHookLateUpdate | host::kHookFixedUpdate));
+  EXPECT_TRUE(InheritsUpdate::StaticType().Overrides(host::kHookUpdate));
+}
+
 }  // namespace

@@ -114,6 +114,34 @@ TEST_F(ContactTest, RestingStaysEveryStepAndLiftingEndsIt) {
   EXPECT_EQ(exits[0].impulse, Vec3(0));
 }
 
+// Only the callbacks a component overrides reach it: a crate whose parts take only the enter
+// hear nothing while resting; a stay taker added to the body's object hears from the next step.
+struct TakesEnterOnly : host::Component {
+  HOST_COMPONENT(TakesEnterOnly)
+  int enters = 0;
+  void OnCollisionEnter(const Collision&) override { ++enters; }
+};
+HOST_DEFINE_TYPE(TakesEnterOnly, "TakesEnterOnly")
+
+TEST_F(ContactTest, AStayTakerAddedLaterHearsFromTheNextStep) {
+  Floor(0.0f);
+  crate = Make("Crate");
+  crate->transform().SetPosition(Vec3(0, 0.6f, 0));
+  crate->AddComponent<Rigidbody>()->mass = 1.0f;
+  auto* enterOnly = crate->AddComponent<TakesEnterOnly>();
+  shell = Make("CrateShell", &crate->transform());
+  shell->AddComponent<BoxCollider>();
+  Steps(30);
+  EXPECT_EQ(enterOnly->enters, 1);
+  EXPECT_TRUE(Lines().empty());
+  Probe(crate);
+  Steps(3);
+  const auto stays = Events("Crate", "CollisionStay");
+  ASSERT_EQ(stays.size(), 3u);
+  EXPECT_GT(stays[0].contacts, 0);
+  EXPECT_NEAR(stays[0].impulse.y, 1.0f * kG * kStep, 0.02f * kG * kStep);
+}
+
 // Taking the crate out of the world ends the contact at once, with exits to whoever is still
 // there to hear them, and nothing after.
 struct RemovalCase {

@@ -130,6 +130,25 @@ TEST_F(TriggerTest, VolumeDeactivatingWhatEntersGetsTheExitAtOnce) {
   EXPECT_FALSE(crate->activeSelf());
 }
 
+// A sensor riding on a body that has gone to sleep stays where the body is: teleported by code,
+// the body wakes and takes the sensor along into a volume.
+TEST_F(TriggerTest, SensorOnASleepingBodyFollowsItsTeleport) {
+  Floor(0.0f);
+  Object* zone = TriggerVolume("Zone", Vec3(10, 0.5f, 0), Vec3(2, 2, 2));
+  Probe(zone);
+  Object* crate = Box("Crate", Vec3(0, 0.5f, 0));
+  // Three metres ahead of the crate: the crate lands beside the volume, the sensor in it.
+  Object* sensor = Make("Sensor", &crate->transform());
+  sensor->transform().SetLocalPosition(Vec3(0, 0, 3));
+  sensor->AddComponent<BoxCollider>()->isTrigger = true;
+  Steps(150);
+  ASSERT_TRUE(Body(crate).IsSleeping());
+  EXPECT_TRUE(Lines().empty());
+  crate->transform().SetPosition(Vec3(10, 0.5f, -3));
+  Steps(1);
+  EXPECT_EQ(Lines("TriggerEnter"), (std::vector<std::string>{"Zone:TriggerEnter:Sensor"}));
+}
+
 // Unloading a scene ends its overlaps without telling anyone: every object of it is going, so
 // none hears that another left (a load leaving the level's bounds volume is no loss then).
 TEST_F(TriggerTest, SceneUnloadSendsNoExits) {
