@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Screen.h"
+#include "engine/ui/NavigationGroup.h"
 #include "game/PlayerSettings.h"
 
 HOST_DEFINE_TYPE(SettingsScreen, "SettingsScreen")
@@ -222,9 +223,11 @@ void SettingsScreen::Build() {
   heading("SettingsSectionSound");
   const std::pair<Volume, const char*> volumes[] = {
       {Volume::Master, "SettingsMasterVolume"}, {Volume::Effects, "SettingsEffectsVolume"}, {Volume::Motors, "SettingsMotorVolume"}};
-  for (const auto& [which, key] : volumes)
-    AddSlider(key, Text(key), 0, 100, [which] { return PlayerSettings::VolumePercent(which); },
+  for (const auto& volume : volumes) {
+    const Volume which = volume.first;  // a plain copy: lambdas may not capture a structured binding everywhere
+    AddSlider(volume.second, Text(volume.second), 0, 100, [which] { return PlayerSettings::VolumePercent(which); },
               [which](int percent) { PlayerSettings::SetVolumePercent(which, percent); });
+  }
 
   heading("SettingsSectionScreen");
   AddChoice("onScreenSticks", "SettingsSticks", {"SettingsSticksAuto", "SettingsSticksAlways", "SettingsSticksNever"},
@@ -342,6 +345,7 @@ void SettingsScreen::FitPanel() {
 void SettingsScreen::Update() {
   if (!isOpen()) return;
   FitPanel();
+  if (capture_) host::NavigationGroup::TakeKeysThisFrame();  // the key pressed is the one being bound
   const std::optional<host::Key> key = host::RT().input().FirstKeyDown();
   if (!key) return;
   if (!capture_) {

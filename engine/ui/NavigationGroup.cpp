@@ -195,6 +195,7 @@ void NavigationGroup::OnEnable() {
   gLive.known = false;  // it may be the live one from now on
   selected_.reset();  // a panel coming up starts on its first widget
   stepped_ = false;
+  keyboardSteps_ = false;
 }
 
 void NavigationGroup::OnDisable() {
@@ -242,10 +243,17 @@ void NavigationGroup::ShowHighlight(bool show) {
 
 void NavigationGroup::Update() {
   const InputState& in = RT().input();
-  const bool pressed = in.GetKeyDown(Key::GamepadA);
+  // The keyboard works a panel as the pad does: the arrows step and Return presses, unless
+  // something took this frame's keys (a key being bound on a settings screen).
+  const bool keys = Live() == this && keysTakenFrame_ != static_cast<std::int64_t>(Time::frameCount());
+  const bool pressed = in.GetKeyDown(Key::GamepadA) || (keys && in.GetKeyDown(Key::Return));
   const bool backed = in.GetKeyDown(Key::GamepadB);
-  // A keyboard or pointer player costs nothing here and sees no frame.
-  if (!in.usingGamepad() || Live() != this) {
+  if (keys && (in.GetKeyDown(Key::UpArrow) || in.GetKeyDown(Key::DownArrow) || in.GetKeyDown(Key::LeftArrow) ||
+               in.GetKeyDown(Key::RightArrow)))
+    keyboardSteps_ = true;
+  // A pointer player (or a keyboard player who has not used the arrows here) costs nothing and
+  // sees no frame; Return presses only once the arrows have shown the highlight.
+  if ((!in.usingGamepad() && !keyboardSteps_) || Live() != this) {
     ShowHighlight(false);
     repeatArmed_ = false;
     return;
@@ -256,10 +264,12 @@ void NavigationGroup::Update() {
   constexpr struct {
     Key key;
     float x, y;
-  } kDirections[] = {{Key::GamepadUp, 0, 1}, {Key::GamepadDown, 0, -1}, {Key::GamepadLeft, -1, 0}, {Key::GamepadRight, 1, 0}};
+  } kDirections[] = {{Key::GamepadUp, 0, 1},   {Key::GamepadDown, 0, -1}, {Key::GamepadLeft, -1, 0}, {Key::GamepadRight, 1, 0},
+                     {Key::UpArrow, 0, 1},     {Key::DownArrow, 0, -1},   {Key::LeftArrow, -1, 0},  {Key::RightArrow, 1, 0}};
+  const auto counts = [&](Key k) { return keys || IsGamepadKey(k); };
   std::optional<Vec2> dir;
   for (const auto& d : kDirections)
-    if (in.GetKeyDown(d.key)) {
+    if (counts(d.key) && in.GetKeyDown(d.key)) {
       dir = Vec2(d.x, d.y);
       repeatIn_ = kRepeatDelaySeconds;
       repeatArmed_ = true;
@@ -267,7 +277,7 @@ void NavigationGroup::Update() {
   if (!dir) {
     std::optional<Vec2> held;
     for (const auto& d : kDirections)
-      if (in.GetKey(d.key)) held = Vec2(d.x, d.y);
+      if (counts(d.key) && in.GetKey(d.key)) held = Vec2(d.x, d.y);
     repeatIn_ -= Time::unscaledDeltaTime();
     if (!held) repeatArmed_ = false;
     else if (repeatArmed_ && repeatIn_ <= 0.0f) {

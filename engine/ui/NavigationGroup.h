@@ -13,7 +13,13 @@
 // when the highlight goes there. A widget may take a step itself (Selectable::OnPadStep: a
 // slider moves along its length) and keep the highlight.
 //
-// The highlight shows only while a pad is the device in use (Input::UsingGamepad): a frame drawn
+// The keyboard works the live group too: the arrow keys step as the d-pad does (the first press
+// in a panel shows the highlight and steps), and Return then presses as A does; a settings screen
+// binding a key takes that frame's keys (TakeKeysThisFrame). In play no group is live, so the
+// arrows drive the crane.
+//
+// The highlight shows while a pad is the device in use (Input::UsingGamepad), or once the arrows
+// have stepped in the group: a frame drawn
 // around the widget, which also shows its highlighted state. It starts on firstSelected (else
 // the top-left widget) each time the group is enabled, stays on firstSelected until the player
 // steps even if that widget comes into reach later, and goes back there when its widget goes out
@@ -23,6 +29,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 
 namespace host {
@@ -52,6 +59,8 @@ class NavigationGroup : public Component {
   Selectable* selected() const;
   // The highlight is drawn this frame.
   bool highlightShown() const { return shown_; }
+  // This frame's keys are someone else's (a key being bound): the arrows and Return do nothing here.
+  static void TakeKeysThisFrame() { keysTakenFrame_ = static_cast<std::int64_t>(Time::frameCount()); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -67,6 +76,8 @@ class NavigationGroup : public Component {
   Ref<Object> highlight_;  // the frame, a child of the selected widget
   bool shown_ = false;
   bool stepped_ = false;  // the player has moved the highlight since the group was enabled
+  bool keyboardSteps_ = false;  // the arrows have stepped here since the group was enabled
+  static inline std::int64_t keysTakenFrame_ = -1;
   float repeatIn_ = 0.0f;     // real seconds until a held direction steps again
   bool repeatArmed_ = false;  // the direction held was pressed while this group listened
 };

@@ -22,6 +22,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/NavigationGroup.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
 #include "game/CameraController.h"
 #include "game/CraneController.h"
@@ -29,6 +31,7 @@
 #include "game/Grabbable.h"
 #include "game/Grabber.h"
 #include "game/LevelController.h"
+#include "game/PauseMenu.h"
 #include "tests/scenarios/KeyboardHands.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
@@ -266,6 +269,24 @@ TEST_F(KeyboardPlay, SpaceGrabsOnlyWhenOfferedAndCSwitchesTheCameraOnlyWhenNotPa
   ASSERT_EQ(host::Time::timeScale(), 0.0f) << "Escape pauses";
   Tap(Key::C);
   EXPECT_EQ(cameras->currentCamera, shown) << "not while paused";
+}
+
+// The arrows and Return work the pause menu as a pad's d-pad and A do; in play they drive the crane.
+TEST_F(KeyboardPlay, TheArrowsAndReturnWorkThePauseMenu) {
+  Start();
+  Tap(Key::Escape);
+  const auto* menu = rt().FindObjectOfType<PauseMenu>();
+  ASSERT_TRUE(menu && menu->paused);
+  const host::NavigationGroup* group = host::NavigationGroup::Live();
+  ASSERT_NE(group, nullptr) << "the pause menu takes the keys";
+  EXPECT_FALSE(group->highlightShown()) << "no highlight before the arrows are used";
+  for (int i = 0; i < 3; ++i) Tap(Key::DownArrow);  // past Restart and Settings
+  ASSERT_TRUE(group->highlightShown());
+  ASSERT_NE(group->selected(), nullptr);
+  EXPECT_EQ(group->selected()->gameObject().name, "QuitButton");
+  Tap(Key::Return);
+  Tick(40);
+  EXPECT_EQ(rt().activeScene().name(), "MainMenu") << "Return pressed Quit";
 }
 
 // ---------------------------------------------------------------- a naive player
