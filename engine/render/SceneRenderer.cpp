@@ -232,6 +232,21 @@ const Vec3 kDefaultLightEuler{50.0f, 30.0f, 0.0f};
 constexpr float kGroundPlaneExtent = 150.0f;
 // Nor do surfaces laid on it (roads, markings, gravel), thinner than this.
 constexpr float kFlatOnTheGround = 0.05f;
+
+// Whether the world box round centre (half its extents) lies wholly outside one side of the view
+// of this view-projection: every corner beyond the same clip plane.
+bool OutsideView(const Mat4& viewProjection, const Vec3& centre, const Vec3& half) {
+  Vec4 corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = viewProjection * Vec4(centre + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z), 1.0f);
+  for (int axis = 0; axis < 3; ++axis)
+    for (const float side : {-1.0f, 1.0f}) {
+      bool allBeyond = true;
+      for (const Vec4& c : corners) allBeyond = allBeyond && side * c[axis] > c.w;
+      if (allBeyond) return true;
+    }
+  return false;
+}
 // Texture units: pictures on 0, the shadow map on 1.
 constexpr int kShadowUnit = 1;
 
@@ -637,8 +652,10 @@ void SceneRenderer::CollectBox(const MeshRenderer& mesh, const Vec3& eye, const 
     const Vec3 half = 0.5f * (glm::abs(Vec3(m[0])) + glm::abs(Vec3(m[1])) + glm::abs(Vec3(m[2])));
     const bool finite = std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(half.z) &&
                         std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z);
-    box.caster = mesh.color.a >= 1.0f && finite && 2.0f * std::max(half.x, half.z) <= kGroundPlaneExtent &&
+    box.caster = mesh.castShadows && mesh.color.a >= 1.0f && finite && 2.0f * std::max(half.x, half.z) <= kGroundPlaneExtent &&
                  2.0f * half.y >= kFlatOnTheGround;
+    // What casts no shadow is needed only where the camera sees it.
+    if (!box.caster && finite && OutsideView(viewProjection_, centre, half)) continue;
     if (box.caster) {
       siteMin_ = siteEmpty_ ? centre - half : glm::min(siteMin_, centre - half);
       siteMax_ = siteEmpty_ ? centre + half : glm::max(siteMax_, centre + half);
@@ -873,6 +890,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
                                           : 2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f)) /
                     static_cast<float>(h);
   if (!std::isfinite(metresPerPixel_)) metresPerPixel_ = 0.0f;
+  viewProjection_ = camera->ProjectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * camera->worldToCameraMatrix();
   Collect(runtime, *camera);
   UploadFrame();
   const bool shadows = shadows_ && shadowFbo_ && casterCount_ > 0;
@@ -905,8 +923,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   // Under a sky every pixel is drawn over, so only depth needs clearing.
   glClear(foundLight_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const Mat4 viewProjection =
-      camera->ProjectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * camera->worldToCameraMatrix();
+  const Mat4& viewProjection = viewProjection_;
   const Vec3 eye = camera->transform().position();
   Vec3 zenith, horizon;
   SkyColours(*camera, zenith, horizon);

@@ -59,7 +59,8 @@ class SceneRenderer {
   enum class Pass { Shadow, Scene };
   void SetPassHook(std::function<void(Pass)> hook) { passHook_ = std::move(hook); }
 
-  // What the last Draw drew (for the developer overlay).
+  // What the last Draw drew (for the developer overlay). Boxes that cast no shadow and lie
+  // wholly outside the camera's view are left out, and not counted.
   struct Counts {
     int boxes = 0;
     int lines = 0;
@@ -163,6 +164,7 @@ class SceneRenderer {
   bool siteEmpty_ = true;
   int casterCount_ = 0;  // the first instances, drawn into the shadow map
   Mat4 shadowMatrix_{1.0f};
+  Mat4 viewProjection_{1.0f};  // the camera's, for leaving out what it cannot see
   float shadowTexelMetres_ = 0.0f;
   Counts counts_;
   std::function<void(Pass)> passHook_;

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/MeshShapeParts.h"
 #include "engine/scene/MeshShapesLoads.h"
+#include "engine/scene/SiteShapes.h"
 
 namespace host {
 namespace {
@@ -77,7 +78,8 @@ EnumInfo HostEnumInfo(MeshRenderer::Shape*) {
   return {{{"Box", 0}, {"SquareLattice", 1}, {"TriangleLattice", 2}, {"Cylinder", 3},
            {"HookBlock", 4}, {"Hook", 5}, {"Wheel", 6}, {"Bogie", 7}, {"FlatWagon", 8}, {"Locomotive", 9},
            {"Car", 10}, {"Container", 11}, {"Pallet", 12}, {"Cartons", 13}, {"Girder", 14},
-           {"Drum", 15}, {"Eye", 16}}};
+           {"Drum", 15}, {"Eye", 16},
+           {"Building", 17}, {"Fence", 18}, {"Cone", 19}, {"Tree", 20}, {"Conifer", 21}}};
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
@@ -88,7 +90,8 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
       .Field("mainTexture", &MeshRenderer::mainTexture)
       .Field("textureTiling", &MeshRenderer::textureTiling)
       .Field("shape", &MeshRenderer::shape)
-      .Field("beam", &MeshRenderer::beam);
+      .Field("beam", &MeshRenderer::beam)
+      .Field("castShadows", &MeshRenderer::castShadows);
 }
 
 Mat4 MeshRenderer::BoxToWorldMatrix() const {
@@ -108,7 +111,7 @@ std::size_t MeshRenderer::AppendParts(std::vector<Mat4>& out) const {
   // Trim is gathered apart and appended after the body; kept across calls so frames allocate nothing.
   static thread_local std::vector<Mat4> trim;
   trim.clear();
-  if (shapes::AppendLoadShape(shape, s, beam, out, trim)) {
+  if (shapes::AppendLoadShape(shape, s, beam, out, trim) || siteshapes::AppendSiteShape(shape, s, beam, out, trim)) {
     trimFrom = out.size();
     out.insert(out.end(), trim.begin(), trim.end());
   } else {

@@ -16,6 +16,10 @@
 //   Cartons, Girder
 //                    the hook and the loads and vehicles of a site (MeshShapesLoads.h); their second
 //                    material (tyres, sheaves, straps, windows) is drawn in trimColor
+//   Building, Fence, Cone, Tree, Conifer
+//                    the site's scenery (SiteShapes.h): walls with rows of windows under a roof
+//                    edge (`beam` is its overhang), a fence on posts (`beam` thick), a traffic
+//                    cone, trees
 
 #include <vector>
 
@@ -36,6 +40,7 @@ class MeshRenderer : public Component {
     Box, SquareLattice, TriangleLattice, Cylinder,
     HookBlock, Hook, Wheel, Bogie, FlatWagon, Locomotive, Car, Container, Pallet, Cartons, Girder,
     Drum, Eye,
+    Building, Fence, Cone, Tree, Conifer,
   };
 
   Vec3 size{1.0f, 1.0f, 1.0f};    // box edge lengths in local units
@@ -48,6 +53,9 @@ class MeshRenderer : public Component {
   float textureTiling = 0.0f;
   Shape shape = Shape::Box;
   float beam = 0.12f;  // lattices: each beam's thickness; a cylinder's rim stands out this far
+  // Off: it takes shadows but casts none, and the sun's shadow map leaves it out of the site it
+  // covers (scenery round the edge of a site would spread the map's detail thin over the work).
+  bool castShadows = true;
 
   // The unit box (-0.5..0.5 on each axis) to world matrix: the object's transform, then center
   // and size.

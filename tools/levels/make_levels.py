@@ -11,7 +11,8 @@ tighter clocks. Rank-ups: Level1 (in its own file), Level5, Level8a, Level7 (to 
 and Level12 (to master).
 
 Every site is checked before it is written (see sitekit.py); a level that fails is reported and
-not written.
+not written. Each is dressed with props (a road, site cabins, fences, cones, trees) where they
+keep clear of the work and of the site camera's view.
 
 Run from the repository:  python3 tools/levels/make_levels.py [--check]
 With --check nothing is written; the exit status says whether the files on disk are up to date.

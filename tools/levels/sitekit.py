@@ -6,10 +6,15 @@ taller than 20 m, so the jib (at 31 m) and a load hanging under it always pass o
 The checks: loads and zones within reach, clear of buildings, structures, roads and tracks by the
 margin a swinging load needs, vehicles clear of buildings and of the crane, roofs under 20 m, and
 objective texts short enough for their line in the objective list.
+
+Every site is dressed with props (dress()): a road, site cabins, fences, cones and trees, drawn
+only, standing where no load, zone, swing of the crane or vehicle goes and where they hide nothing
+the site camera frames.
 """
 
 import json
 import math
+import random
 
 # ---------------------------------------------------------------------------------------------
 # Output: JSON in the hand-written style of the other content (short objects on one line).
@@ -189,9 +194,26 @@ LOADS = {"Barrel": (0.6, (1.0, 1.0)), "Pallet": (0.5, (2.0, 1.6)), "Container": 
 FLATBED_TOP = 1.25     # a train's flatbed, over the rails
 FLATBED_SPOT = -1.5    # where a load rides on it, behind the locomotive (which leads towards +x)
 TRAIN_SIZE = (11.5, 3.0)
+TRAIN_REACH = 7.7      # from a train's position to the farthest corner of its wagon and locomotive
+CAR_REACH = 2.3        # from a car's position to its farthest corner
 REACH = (8.0, 28.0)    # where loads and zones may sit, metres from the mast
 TALLEST = 20.0
 OBJECTIVE_LENGTH = 42
+
+# Props stand outside this circle round the mast: the jib's tip sweeps 34 m out, and the largest
+# load hanging under it reaches about 3.3 m further.
+SWING_CLEAR = 38.5
+# The site camera looks north-north-west at every site (the play scene's yaw of -20 degrees), so
+# it sees a load or zone over whatever stands in this direction from it...
+CAMERA_BACK = (math.sin(math.radians(20.0)), -math.cos(math.radians(20.0)))
+# ...within this many degrees either side, and down from at least this slope (rise per metre
+# towards the camera), with room to spare: a prop that high or higher there would hide it.
+SIGHT_WEDGE = 50.0
+SIGHT_SLOPE = 0.21
+# Where the props go: the site cabins' row north (its near side; a road runs behind it), the
+# fences south, east and west.
+NORTH_EDGE = 39.0
+FENCE_LINE = 41.0
 
 
 class Site:
@@ -206,6 +228,9 @@ class Site:
         self.trains = {}  # load name -> stops
         self.texts = []   # (zone name, objective text)
         self.roads = 0    # roads laid so far
+        self.sweeps = []  # where vehicles and trains go: their routes, padded by their reach
+        self.sights = []  # (x, z) points the site camera frames that no shape above lists
+        self.props = []   # the pieces dress() placed
 
     # -- loads and zones
     def load(self, kind, name, pos, yaw=0.0, roof=None):
@@ -313,6 +338,7 @@ class Site:
             a, b = route[i], route[(i + 1) % 4]
             # The car is 2 m wide and 4 m long; it turns on the corners.
             self.shapes.append(Shape("road", f"{name} road", [a, b], pad=2.0, top=1.5))
+            self.sweeps.append(Shape("sweep", f"{name} route", [a, b], pad=CAR_REACH))
 
     def train(self, name, stops, kind, load_name, leg_seconds=8.0, wait=16.0):
         """A train running stop 0 -> 1 (where it waits) -> 2, then back to stop 0 in one jump with
@@ -331,10 +357,112 @@ class Site:
         # The whole run of the track, the train's length beyond each end stop.
         ends = [(stops[0][0] - TRAIN_SIZE[0] / 2 + 1.75, stops[0][1]), (stops[2][0] + TRAIN_SIZE[0] / 2 + 1.75, stops[2][1])]
         self.shapes.append(Shape("track", name, ends, pad=TRAIN_SIZE[1] / 2, top=3.0))
+        self.sweeps.append(Shape("sweep", f"{name} run", [stops[0], stops[2]], pad=TRAIN_REACH))
+        # The load rides the whole run; the site camera frames it where the level starts it.
+        self.sights += [(s[0] + FLATBED_SPOT, s[1]) for s in stops]
         return load_name
 
     def decor(self, piece):
         self.pieces.append(piece)
+
+    # -- props
+    def dress(self, seed):
+        """Places the site's props, each only where it fits (see _prop_fits): a road along the
+        north edge, site cabins beside it with cones, fences round the other three sides and trees
+        outside them. The seed varies the layout from level to level."""
+        rnd = random.Random(seed)
+        placed = []
+
+        def put(template, name, pos, foot, top, yaw=0.0, y=0.0, fields=None, scale=None, on=None):
+            shape = Shape("prop", name, _box(pos[0], pos[1], foot[0], foot[1], yaw), top=y + top)
+            if not self._prop_fits(shape, placed, on=on):
+                return None
+            piece = {"template": f"Prefabs/Scenery/{template}", "name": name, "transform": _xform([pos[0], y, pos[1]], yaw)}
+            if scale:
+                piece["transform"]["scale"] = [scale, scale, scale]
+            if fields:
+                piece["overrides"] = [{"path": "", "component": "MeshRenderer", "fields": fields}]
+            placed.append(shape)
+            self.props.append(piece)
+            return shape
+
+        # The road: flat, so vehicles' routes may cross it; it lies above any road already laid.
+        road_z = NORTH_EDGE + 7.6
+        road = {"template": "Prefabs/Scenery/Road", "name": "SiteRoad",
+                "transform": {"position": [0, round(0.03 * self.roads, 3), road_z]}}
+        road_shape = Shape("prop", "SiteRoad", _box(0, road_z, 100, 8), top=0.05)
+        if self._prop_fits(road_shape, placed, flat=True):
+            self.roads += 1
+            self.props.append(road)
+            placed.append(road_shape)
+        # Cabins on the road's near side, one stacked on another now and then, cones by them.
+        x0 = rnd.uniform(-30.0, 10.0)
+        cz = NORTH_EDGE + 1.3
+        colours = ["#E4E2DA", "#3C6E9E", "#E4E2DA", "#D9A441"]
+        rnd.shuffle(colours)
+        for i in range(3):
+            x = x0 + 6.4 * i
+            fields = None if colours[i] == "#E4E2DA" else {"color": colours[i]}
+            cabin = put("SiteCabin", f"Cabin{i + 1}", (x, cz), (6, 2.5), 2.7, fields=fields)
+            if cabin and i == 0 and rnd.random() < 0.6:
+                put("SiteCabin", f"Cabin{i + 1}Upper", (x, cz), (6, 2.5), 2.7, y=2.701, fields={"color": colours[3]}, on=cabin)
+        for i in range(4):
+            put("TrafficCone", f"Cone{i + 1}", (x0 - 8.0 + 1.3 * i, NORTH_EDGE + 2.6), (0.45, 0.45), 0.75)
+        # Fences, ten metres a piece, on the south, east and west edges (gaps where the way is
+        # taken), cones where a piece had to be left out.
+        cones = 4
+        # Pieces a little apart, so each stands on its own; the east and west runs stop short of
+        # the north road, where the site opens onto it.
+        pitch = 10.25
+        runs = [((-35.875 + pitch * i, -FENCE_LINE), 0.0) for i in range(8)]
+        runs += [((FENCE_LINE, -35.6 + pitch * i), 90.0) for i in range(7)]
+        runs += [((-FENCE_LINE, -35.6 + pitch * i), 90.0) for i in range(7)]
+        for n, (pos, yaw) in enumerate(runs):
+            if not put("SiteFence", f"Fence{n + 1}", pos, (10, 0.12), 1.6, yaw=yaw):
+                for end in (-1, 1):
+                    d = (end * 5.5, 0.0) if yaw == 0.0 else (0.0, end * 5.5)
+                    cones += 1
+                    put("TrafficCone", f"Cone{cones}", (pos[0] + d[0], pos[1] + d[1]), (0.45, 0.45), 0.75)
+        # Trees outside the fences, fewer where they would hide the site.
+        trees = 0
+        spots = [(x, road_z + 7.5) for x in range(-50, 51, 9)]
+        spots += [(sx * (FENCE_LINE + 4.5 + 3 * (k % 2)), z) for sx in (-1, 1) for k, z in enumerate(range(-36, 44, 7))]
+        for x, z in spots:
+            if rnd.random() < 0.35:
+                continue
+            x += rnd.uniform(-1.5, 1.5)
+            z += rnd.uniform(-1.5, 1.5)
+            conifer = rnd.random() < 0.45
+            k = round(rnd.uniform(0.8, 1.2), 2)
+            foot, top = ((3.2, 3.2), 8.0) if conifer else ((4.2, 4.2), 6.5)
+            if put("Conifer" if conifer else "Tree", f"Tree{trees + 1}", (round(x, 2), round(z, 2)),
+                   (foot[0] * k, foot[1] * k), top * k, scale=k):
+                trees += 1
+
+    def _prop_fits(self, prop, placed, flat=False, on=None):
+        """A prop stands outside the crane's swing, off what the site holds by a metre and off
+        the other props (but the one it stands on); one that stands up keeps off vehicles' and
+        trains' ways and out of the site camera's sight of every load and zone."""
+        if Shape("swing", "crane", [(0.0, 0.0)], pad=SWING_CLEAR).distance(prop) < 0.0:
+            return False
+        # A flat prop is a road: it may cross the roads the vehicles drive on.
+        if any(prop.distance(s) < 1.0 for s in self.shapes if not (flat and s.kind == "road")):
+            return False
+        if any(prop.distance(p) < 0.1 for p in placed if p is not on):
+            return False
+        if flat:
+            return True
+        if any(prop.distance(s) < 1.0 for s in self.sweeps):
+            return False
+        targets = [p for s in self.shapes if s.kind in ("load", "zone") for p in s.poly] + self.sights
+        wedge = math.cos(math.radians(SIGHT_WEDGE))
+        for tx, tz in targets:
+            for qx, qz in prop.poly:
+                dx, dz = qx - tx, qz - tz
+                d = math.hypot(dx, dz)
+                if d < 1e-6 or ((dx * CAMERA_BACK[0] + dz * CAMERA_BACK[1]) / d >= wedge and prop.top >= SIGHT_SLOPE * d):
+                    return False
+        return True
 
     # -- the checks
     def check(self, level_name):
@@ -417,8 +545,10 @@ def level(name, title, hours, site, timed=False, max_time=0, bonus=0, rank_up=Fa
         data["lastlevel"] = True
     bounds = {"name": "Bounds", "tag": "LevelBounds", "static": True, "transform": {"position": [0, 20, 0]},
               "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [110, 60, 110]}}]}
+    site.dress(name)
+    props = {"name": "Props", "static": True, "children": site.props}
     lv = {"name": name, "tag": "Level", "components": [{"type": "LevelData", "fields": data}],
-          "children": [bounds] + site.pieces}
+          "children": [bounds] + site.pieces + [props]}
     return lv, site.check(name)
 
 

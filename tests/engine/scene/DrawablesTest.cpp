@@ -134,6 +134,17 @@ TEST_F(DrawablesTest, ShapesAreBuiltOfBoxesInsideTheirBox) {
       {"a drum",                      Shape::Drum,            {1, 1.2f, 1},        0.04f, false},
       {"a lifting eye",               Shape::Eye,             {0.3f, 0.19f, 0.3f}, 0.04f, true},
       {"nothing at all",              Shape::TriangleLattice, {0, 0, 0},           0.14f, false},
+      {"a building",                  Shape::Building,        {8, 12, 7},          0.15f, true},
+      {"a cabin",                     Shape::Building,        {6, 2.7f, 2.5f},     0.08f, true},
+      {"a building with no ledge",    Shape::Building,        {6, 8, 6},           0.0f,  true},
+      {"a fence along z",             Shape::Fence,           {0.12f, 1.6f, 10},   0.08f, true},
+      {"a cone",                      Shape::Cone,            {0.45f, 0.75f, 0.45f}, 0.1f, true},
+      {"a tree",                      Shape::Tree,            {4.2f, 6.5f, 4.2f},  0.1f,  true},
+      {"a conifer",                   Shape::Conifer,         {3.2f, 8, 3.2f},     0.1f,  true},
+      {"no building",                 Shape::Building,        {0, 0, 0},           0.15f, true},
+      {"no fence",                    Shape::Fence,           {0, 0, 0},           0.08f, true},
+      {"no cone",                     Shape::Cone,            {0, 0, 0},           0.1f,  true},
+      {"no tree",                     Shape::Tree,            {0, 0, 0},           0.1f,  true},
   };
   host::Object* o = Make("Part");
   o->transform().SetPosition({4, 5, 6});
