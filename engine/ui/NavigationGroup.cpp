@@ -243,14 +243,21 @@ void NavigationGroup::ShowHighlight(bool show) {
 
 void NavigationGroup::Update() {
   const InputState& in = RT().input();
+  const bool arrowDown = in.GetKeyDown(Key::UpArrow) || in.GetKeyDown(Key::DownArrow) || in.GetKeyDown(Key::LeftArrow) ||
+                         in.GetKeyDown(Key::RightArrow);
+  // A pointer or keyboard player who is not working a panel costs nothing here (finding the live
+  // group is a search) and sees no frame.
+  if (!in.usingGamepad() && !keyboardSteps_ && !arrowDown) {
+    ShowHighlight(false);
+    repeatArmed_ = false;
+    return;
+  }
   // The keyboard works a panel as the pad does: the arrows step and Return presses, unless
   // something took this frame's keys (a key being bound on a settings screen).
   const bool keys = Live() == this && keysTakenFrame_ != static_cast<std::int64_t>(Time::frameCount());
   const bool pressed = in.GetKeyDown(Key::GamepadA) || (keys && in.GetKeyDown(Key::Return));
   const bool backed = in.GetKeyDown(Key::GamepadB);
-  if (keys && (in.GetKeyDown(Key::UpArrow) || in.GetKeyDown(Key::DownArrow) || in.GetKeyDown(Key::LeftArrow) ||
-               in.GetKeyDown(Key::RightArrow)))
-    keyboardSteps_ = true;
+  if (keys && arrowDown) keyboardSteps_ = true;
   // A pointer player (or a keyboard player who has not used the arrows here) costs nothing and
   // sees no frame; Return presses only once the arrows have shown the highlight.
   if ((!in.usingGamepad() && !keyboardSteps_) || Live() != this) {
