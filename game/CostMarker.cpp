@@ -15,5 +15,7 @@ void CostMarker::Update() {
   const float dt = host::Time::deltaTime();
   age += dt;
   transform().Translate(host::Vec3(0.0f, riseSpeed * dt, 0.0f));
-  if (age >= lifetime) host::Runtime::Current()->Destroy(&gameObject());
+  if (age < lifetime) return;
+  if (reuse) gameObject().SetActive(false);
+  else host::Runtime::Current()->Destroy(&gameObject());
 }

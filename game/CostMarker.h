@@ -15,6 +15,9 @@ class CostMarker : public host::Component {
   float lifetime = 1.0f;    // seconds before the marker removes itself
 
   float age = 0.0f;
+  // At the end of its lifetime the object is put away (deactivated) for its owner to show again,
+  // not destroyed: an effect shown over and over then makes no new objects.
+  bool reuse = false;
 
   void Update() override;
 };

@@ -7,9 +7,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/anim/TweenCore.h"
 #include "engine/physics/Collider.h"
 // LevelController.h reads Toggle.h, which needs the complete ToggleGroup first.
 #include "engine/ui/ToggleGroup.h"
+#include "game/CostMarker.h"
 #include "game/LevelController.h"
 #include "game/SceneNames.h"
 
@@ -161,9 +163,30 @@ bool DropTarget::RingRunning() const { return ringEffectRoutine && host::RT().Is
 
 void DropTarget::StartRing() { ringEffectRoutine = StartRoutine(RingEffect(host::Ref<DropTarget>(this))); }
 
+host::Object* DropTarget::TakeRing() {
+  for (const Ring& r : rings_) {
+    host::Object* ring = r.object.get();
+    if (!ring || ring->activeSelf()) continue;
+    ring->SetActive(true);
+    if (auto* marker = ring->GetComponent<CostMarker>()) marker->age = 0.0f;
+    for (const host::Ref<host::TweenCore>& tween : r.tweens) {
+      if (!tween) continue;
+      tween->ResetToBeginning();
+      tween->PlayForward();
+    }
+    return ring;
+  }
+  host::Object* ring = host::RT().Instantiate(*ringEffectTemplate, &transform());
+  if (auto* marker = ring->GetComponent<CostMarker>()) marker->reuse = true;
+  Ring made{host::Ref<host::Object>(ring), {}};
+  for (host::TweenCore* tween : ring->GetComponentsInChildren<host::TweenCore>()) made.tweens.emplace_back(tween);
+  rings_.push_back(std::move(made));
+  return ring;
+}
+
 host::Routine DropTarget::RingEffect(host::Ref<DropTarget> self) {
   while (self && self->ringEffectTemplate) {
-    host::Object* ring = host::RT().Instantiate(*self->ringEffectTemplate, &self->transform());
+    host::Object* ring = self->TakeRing();
     host::Transform& t = ring->transform();
     t.SetLocalPosition(host::Vec3(0.0f));
     t.SetLocalRotation(host::Quat(1.0f, 0.0f, 0.0f, 0.0f));

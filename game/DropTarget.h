@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/TweenCore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -81,6 +82,13 @@ class DropTarget : public host::Component {
 
  private:
   static host::Routine RingEffect(host::Ref<DropTarget> self);
+  // A ring put away after its last showing, played again from the start; else a new one.
+  host::Object* TakeRing();
+  struct Ring {
+    host::Ref<host::Object> object;
+    std::vector<host::Ref<host::TweenCore>> tweens;  // played again from the start each showing
+  };
+  std::vector<Ring> rings_;  // every ring this zone made
   bool RingRunning() const;
   void StartRing();
   void Complete();
