@@ -163,6 +163,12 @@ void SwayGauge::LateUpdate() {
   if (const CraneController* c = crane.get(); c && MeasureSwing(*c, swing)) {
     reading_ = host::Vec2(swing.alongYaw, swing.alongTrolley);
     amplitude_ = swing.amplitude();
+    // A hook, or the load on it, resting on something is not swinging, whatever the cable's slant
+    // (looked at only when there is a reading: the cast down costs).
+    if (amplitude_ > 0.05f && c->ClearanceBelow() < kResting) {
+      reading_ = host::Vec2(0.0f);
+      amplitude_ = 0.0f;
+    }
   }
   const float size = amplitude_;
   if (host::Text* text = label.get()) text->text = Format(size);

@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SwayAfterARunTest,
                          });
 
 // A hook set down on the ground on a slanting cable is not swinging: the assist leaves it be, so
-// nothing strains against the cable and nothing lurches when the hook is lifted or a load let go.
+// nothing strains against the cable and nothing lurches when the hook is lifted or a load let go,
+// and the gauge reads no swing.
 TEST_F(SwayCoachTest, TheAssistLeavesAHookThatRestsOnSomethingAlone) {
   Start(static_cast<int>(SwayAssist::Mode::Auto));
   if (HasFatalFailure()) return;
@@ -156,6 +157,7 @@ TEST_F(SwayCoachTest, TheAssistLeavesAHookThatRestsOnSomethingAlone) {
     Tick();
     EXPECT_EQ(assist->lastCorrection().yaw, 0.0f) << "frame " << i;
     EXPECT_EQ(assist->lastCorrection().trolley, 0.0f) << "frame " << i;
+    EXPECT_LT(gauge->amplitude(), 0.05f) << "frame " << i << ": the gauge shows no swing either";
     if (HasFailure()) break;
   }
   rt().input().SetAxis("Pulley", 0.0f);
