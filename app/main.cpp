@@ -180,7 +180,6 @@ int main(int argc, char** argv) {
   }
 
   if (window) host::AudioSystem::SetDefaultMode(host::AudioBackend::Device);
-  if (!window && opt.screenshot.empty()) host::Resources::SetPicturePixels(false);  // nothing is drawn
   host::InstallPrefs(std::make_unique<host::PrefsStore>(prefsPath));
   if (opt.resetSettings) host::log::Info("--reset-settings: {} stored setting(s) removed", PlayerSettings::Reset());
   if (playerAtWindow) ShowPlayerNotice(StoreNotice(host::Prefs()));

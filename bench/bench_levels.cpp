@@ -1,10 +1,16 @@
 // Level loading: the largest level template of the shipped content (by file size) built from its
-// files (the level and every template it nests, each read once), against nlohmann::json::parse of
-// the text of those same files; and the whole play scene loaded with that level, as the game
-// loads it when a level starts. The figure kept is the ratio of the template build to parsing
-// all the files it reads, measured in one run with the two interleaved (goal: at most 2).
+// files (the level and every template it nests, each read once, and the pictures they name),
+// against nlohmann::json::parse of the text of those same JSON files, and against reading them
+// from disk and parsing them; the figure kept is the ratio of the template build to parsing the
+// files it reads, measured in one run with the two interleaved (goal: at most 2). Every build
+// starts from an empty resource cache, as the level's first load does.
 //
-//   build/bench/bench_levels [--content DIR]
+// Then what a player waits for: the play scene with a level through its first frame, headless
+// from cold caches; and drawn off-screen by the game's renderers after the main menu has been
+// shown in the same runtime (whose pictures and templates stay cached, as in a real run), from
+// the scene load to the first frame drawn (pictures decoded and uploaded included).
+//
+//   build/bench/bench_levels [--content DIR] [--played-level Level28]
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -20,13 +26,21 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include <epoxy/gl.h>
+
 #include "engine/content/Resources.h"
 #include "engine/content/SceneFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/scene/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/PlayerData.h"
+#include "game/SceneNames.h"
 
 namespace {
 
@@ -37,8 +51,12 @@ std::string gLevel;  // the largest level's name
 std::string gText;   // its file's text
 // The text of every file its build reads: the level, then each nested template once.
 std::vector<std::string> gTexts;
+// The files of the content the build reads, content-relative with their extensions.
+std::vector<std::string> gFiles;
 std::size_t gBytes = 0;
 double gSceneSeconds = 0;
+std::string gPlayedLevel = "Level28";  // the level of the menu-to-level figure
+std::vector<double> gMenuToLevel;
 
 bool FindLargestLevel() {
   std::uintmax_t largest = 0;
@@ -64,35 +82,39 @@ std::string ReadText(const fs::path& file) {
 }
 
 // Every text of a document that names a JSON file of the content (nested templates, template
-// references of fields, sprite sheets), wherever it stands.
-void NamedFiles(const nlohmann::json& doc, std::vector<std::string>& out) {
+// references of fields, sprite sheets), wherever it stands; and the pictures named.
+void NamedFiles(const nlohmann::json& doc, std::vector<std::string>& out, std::set<std::string>& pictures) {
   if (doc.is_string()) {
     const std::string& s = doc.get_ref<const std::string&>();
     std::error_code ec;
-    if (!s.empty() && s.size() < 200 && fs::is_regular_file(gContent / (s + ".json"), ec)) out.push_back(s);
+    if (s.empty() || s.size() >= 200) return;
+    if (fs::is_regular_file(gContent / (s + ".json"), ec)) out.push_back(s);
+    else if (fs::is_regular_file(gContent / (s + ".png"), ec)) pictures.insert(s + ".png");
   } else if (doc.is_object()) {
-    for (const auto& [key, value] : doc.items()) NamedFiles(value, out);
+    for (const auto& [key, value] : doc.items()) NamedFiles(value, out, pictures);
   } else if (doc.is_array()) {
-    for (const auto& value : doc) NamedFiles(value, out);
+    for (const auto& value : doc) NamedFiles(value, out, pictures);
   }
 }
 
 // The level's file and the JSON files it names, transitively, each once: what a build from the
 // files reads.
 void CollectFilesRead() {
-  std::set<std::string> seen{"Levels/" + gLevel};
+  std::set<std::string> seen{"Levels/" + gLevel}, pictures;
   std::vector<std::string> pending{"Levels/" + gLevel};
   while (!pending.empty()) {
     const std::string path = pending.back();
     pending.pop_back();
     std::string text = ReadText(gContent / (path + ".json"));
     std::vector<std::string> named;
-    NamedFiles(nlohmann::json::parse(text), named);
+    NamedFiles(nlohmann::json::parse(text), named, pictures);
     gBytes += text.size();
     gTexts.push_back(std::move(text));
+    gFiles.push_back(path + ".json");
     for (std::string& n : named)
       if (seen.insert(n).second) pending.push_back(std::move(n));
   }
+  gFiles.insert(gFiles.end(), pictures.begin(), pictures.end());
 }
 
 double Mean(double total, const benchmark::State& state) {
@@ -101,7 +123,7 @@ double Mean(double total, const benchmark::State& state) {
 
 // One iteration: the level built from its files, then the same files parsed, so the two share
 // whatever the machine is doing at the time.
-std::vector<double> gBuilds, gParses;
+std::vector<double> gBuilds, gParses, gReadParses;
 
 void BM_LevelBuildAgainstParsingItsFiles(benchmark::State& state) {
   host::Runtime rt;
@@ -125,8 +147,20 @@ void BM_LevelBuildAgainstParsingItsFiles(benchmark::State& state) {
       benchmark::DoNotOptimize(doc);
     }
     const auto t2 = std::chrono::steady_clock::now();
+    // The same files read from disk by the build's own reader, the JSON ones parsed.
+    for (const std::string& file : gFiles) {
+      std::string why;
+      std::optional<std::string> text = host::Resources::ReadFile(gContent / file, why);
+      if (text && file.ends_with(".json")) {
+        nlohmann::json doc = nlohmann::json::parse(*text);
+        benchmark::DoNotOptimize(doc);
+      }
+      benchmark::DoNotOptimize(text);
+    }
+    const auto t3 = std::chrono::steady_clock::now();
     gBuilds.push_back(std::chrono::duration<double>(t1 - t0).count());
     gParses.push_back(std::chrono::duration<double>(t2 - t1).count());
+    gReadParses.push_back(std::chrono::duration<double>(t3 - t2).count());
     state.PauseTiming();
     host::DiscardTrees({root});
     state.ResumeTiming();
@@ -171,11 +205,70 @@ void BM_PlaySceneWithLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySceneWithLevel)->Unit(benchmark::kMillisecond);
 
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// Menu frames drawn before the level is chosen: its pictures are uploaded by then.
+constexpr int kMenuFrames = 3;
+
+// A player's way into a level: the main menu shown (drawn, its pictures decoded and uploaded),
+// then the play scene loaded with the level in the same runtime and its first frame drawn, as the
+// window does it. Timed from the scene load to the end of that frame's drawing.
+void BM_MenuThenLevelFirstFrameDrawn(benchmark::State& state) {
+  const fs::path store = fs::temp_directory_path() / "jib-bench-levels-menu.sqlite3";
+  host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
+  host::OffscreenContext context;
+  if (!context.Open()) {
+    state.SkipWithError("no off-screen GL 3.3 context");
+    return;
+  }
+  host::OffscreenTarget target(kWidth, kHeight);
+  host::SceneRenderer renderer;
+  host::UiRenderer ui;
+  if (!target.complete() || !renderer.Init(host::RenderQuality::Medium) || !ui.Init()) {
+    state.SkipWithError("the renderers did not start");
+    return;
+  }
+  auto frame = [&](host::Runtime& rt) {
+    rt.Tick(1, 1.0f / 60.0f);
+    host::Canvas::ForceUpdateCanvases();
+    renderer.Draw(rt, kWidth, kHeight);
+    ui.Draw(kWidth, kHeight);
+    glFinish();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    host::Resources::Clear();
+    host::Resources::SetRoot(gContent);
+    auto rt = std::make_unique<host::Runtime>();
+    host::Screen::SetSize(kWidth, kHeight);
+    bool ok = host::InstallContentScenes(*rt) && rt->LoadSceneNow(SceneNames::kMainMenu);
+    for (int i = 0; ok && i < kMenuFrames; ++i) frame(*rt);
+    GlobalData::currentLevel() = gPlayedLevel;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    ok = ok && rt->LoadSceneNow(SceneNames::kPlayLevel);
+    if (ok) frame(*rt);
+    gMenuToLevel.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.PauseTiming();
+    rt.reset();
+    state.ResumeTiming();
+    if (!ok) {
+      state.SkipWithError("the menu or the play scene did not load");
+      break;
+    }
+  }
+  host::InstallPrefs(nullptr);
+  fs::remove(store);
+}
+BENCHMARK(BM_MenuThenLevelFirstFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(15);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
+  for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--content") == 0) gContent = argv[i + 1];
+    if (std::strcmp(argv[i], "--played-level") == 0) gPlayedLevel = argv[i + 1];
+  }
   benchmark::Initialize(&argc, argv);
   RegisterGameTypes();
   host::Resources::SetRoot(gContent);
@@ -188,12 +281,23 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!gBuilds.empty()) {
-    const jibbench::Spread build = jibbench::SpreadOf(gBuilds), parse = jibbench::SpreadOf(gParses);
-    std::printf("largest level %s: template build min %.3f median %.3f ms; json::parse of the %zu files it reads "
-                "(%zu bytes) min %.3f median %.3f ms; ratio of mins %.2f, of medians %.2f (goal <= 2); "
-                "play scene with it through its first frame %.3f ms\n",
+    const jibbench::Spread build = jibbench::SpreadOf(gBuilds), parse = jibbench::SpreadOf(gParses),
+                           readParse = jibbench::SpreadOf(gReadParses);
+    std::printf("largest level %s: template build min %.3f median %.3f ms; json::parse of the %zu JSON files it "
+                "reads (%zu bytes) min %.3f median %.3f ms; ratio of mins %.2f, of medians %.2f (goal <= 2)\n",
                 gLevel.c_str(), build.min * 1e3, build.median * 1e3, gTexts.size(), gBytes, parse.min * 1e3,
-                parse.median * 1e3, build.min / parse.min, build.median / parse.median, gSceneSeconds * 1e3);
+                parse.median * 1e3, build.min / parse.min, build.median / parse.median);
+    std::printf("  against reading all %zu files it reads from disk (%zu pictures among them) and parsing the "
+                "JSON ones: min %.3f median %.3f ms; ratio of mins %.2f, of medians %.2f\n",
+                gFiles.size(), gFiles.size() - gTexts.size(), readParse.min * 1e3, readParse.median * 1e3,
+                build.min / readParse.min, build.median / readParse.median);
+    std::printf("  play scene with it through its first frame, headless, cold: %.3f ms\n", gSceneSeconds * 1e3);
+  }
+  if (!gMenuToLevel.empty()) {
+    const jibbench::Spread menu = jibbench::SpreadOf(gMenuToLevel);
+    std::printf("main menu -> %s, scene load to its first frame drawn (off-screen, renderers warm from the menu): "
+                "min %.3f median %.3f ms\n",
+                gPlayedLevel.c_str(), menu.min * 1e3, menu.median * 1e3);
   }
   ResetGameState();
   return 0;

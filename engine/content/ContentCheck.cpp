@@ -150,8 +150,13 @@ std::vector<ContentError> CheckAllContent(const std::filesystem::path& root) {
     return errors;
   }
   const fs::path saved = Resources::Root();
+  const Resources::PictureDecoding savedDecoding = Resources::GetPictureDecoding();
   Resources::SetRoot(root);
+  // Every picture named is decoded whole, so one whose data is broken fails the files naming it
+  // here rather than at its first draw.
+  Resources::SetPictureDecoding(Resources::PictureDecoding::AtLoad);
   CheckFolder(root, errors);
+  Resources::SetPictureDecoding(savedDecoding);
   Resources::SetRoot(saved);
 
   // A template used by several files reports its problems once.

@@ -7,6 +7,7 @@
 // error), every other .json under scenes/ as a scene, every .json under Prefabs/ and Levels/ as a
 // template, and any other .json whose top level is an object tree ({"template": ...}, or "name"
 // with "components" or "children"). Other .json files are only parsed.
+// Pictures the files name are decoded whole (Resources::PictureDecoding::AtLoad).
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,15 @@
 #include "engine/content/Resources.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -55,7 +61,7 @@ struct State {
   std::map<std::string, AssetRef<Picture>> pictures;
   std::map<std::string, AssetRef<SoundClip>> sounds;
   std::map<std::string, AssetLoader, std::less<>> kinds;
-  bool picturePixels = true;
+  PictureDecoding pictureDecoding = PictureDecoding::OnFirstUse;
 };
 
 State& S() {
@@ -107,26 +113,37 @@ std::string ResourceName(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) {
-    why = ec.message();
+  // Plain descriptor reads: a level's build reads a few dozen small files, and a stream's buffer
+  // and locale set-up cost more than reading them.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::error_code(errno, std::generic_category()).message();
     return std::nullopt;
   }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "is not a file that can be read";
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
   if (size > kMaxFileBytes) {
     why = fmt::format("{} bytes is more than the {} bytes a content file may have", size, kMaxFileBytes);
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "cannot be opened";
-    return std::nullopt;
-  }
   std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) {
-    why = "could not be read";
-    return std::nullopt;
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = "could not be read";
+      return std::nullopt;
+    }
+    got += static_cast<std::size_t>(n);
   }
   return text;
 }
@@ -212,6 +229,39 @@ AssetRef<TextAsset> LoadText(std::string_view path) {
 
 namespace {
 
+std::uint32_t BigEndian32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]};
+}
+
+// A PNG's chunks laid out whole, each inside the file, image data among them and IEND closing
+// them: what a file cut short or spliced breaks, found without decoding. The compressed data
+// itself is checked only by decoding it. Other formats are left to their decoder.
+bool PngChunksWhole(std::string_view bytes, std::string& why) {
+  static constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) return true;
+  bool imageData = false;
+  for (std::size_t at = sizeof kSignature, n = 0;; ++n) {
+    // Each chunk: length, type, data, checksum.
+    if (bytes.size() - at < 12) {
+      why = "the file is cut short: it has no closing IEND chunk";
+      return false;
+    }
+    const std::uint32_t length = BigEndian32(bytes.data() + at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (length > bytes.size() - at - 12) {
+      why = fmt::format("chunk {} says it holds {} bytes, more than the rest of the file", n, length);
+      return false;
+    }
+    if (type == "IDAT") imageData = true;
+    if (type == "IEND") {
+      if (!imageData) why = "it holds no image data (no IDAT chunk)";
+      return imageData;
+    }
+    at += 12 + static_cast<std::size_t>(length);
+  }
+}
+
 std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, bool pixelsToo, std::string& why) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     why = "too many bytes";
@@ -231,6 +281,7 @@ std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, bool pix
     return std::nullopt;
   }
   if (!pixelsToo) {
+    if (!PngChunksWhole(bytes, why)) return std::nullopt;
     Picture sized;
     sized.width = w;
     sized.height = h;
@@ -272,13 +323,17 @@ AssetRef<Picture> LoadPicture(std::string_view path) {
     log::Error("Picture '{}' ({}) could not be read: {}", path, key, why);
     return nullptr;
   }
-  std::optional<Picture> decoded = ReadPicture(*bytes, kMaxPictureSide, PicturePixels(), why);
+  const bool atLoad = GetPictureDecoding() == PictureDecoding::AtLoad;
+  std::optional<Picture> decoded = ReadPicture(*bytes, kMaxPictureSide, atLoad, why);
   if (!decoded) {
     log::Error("Picture '{}' ({}) refused: {}", path, key, why);
     return nullptr;
   }
-  auto picture = std::make_shared<Picture>(std::move(*decoded));
+  auto picture = std::make_shared<Picture>();
   picture->path = ResourceName(path);
+  picture->width = decoded->width;
+  picture->height = decoded->height;
+  picture->DecodeOnUse(*file, std::move(decoded->rgba));
   std::lock_guard lock(S().mutex);
   return S().pictures.emplace(key, std::move(picture)).first->second;
 }
@@ -337,14 +392,14 @@ void Clear() {
   TemplateCache::Clear();
 }
 
-void SetPicturePixels(bool decode) {
+void SetPictureDecoding(PictureDecoding when) {
   std::lock_guard lock(S().mutex);
-  S().picturePixels = decode;
+  S().pictureDecoding = when;
 }
 
-bool PicturePixels() {
+PictureDecoding GetPictureDecoding() {
   std::lock_guard lock(S().mutex);
-  return S().picturePixels;
+  return S().pictureDecoding;
 }
 
 void RegisterAssetKind(std::string kind, AssetLoader loader) {
@@ -367,4 +422,47 @@ std::shared_ptr<const Asset> LoadAsset(std::string_view kind, std::string_view p
 }
 
 }  // namespace Resources
+
+struct Picture::FileSource {
+  std::mutex mutex;
+  std::filesystem::path file;
+  std::vector<std::uint8_t> pixels;
+  bool failed = false;  // reported once; later asks get no pixels quietly
+};
+
+void Picture::DecodeOnUse(std::filesystem::path file, std::vector<std::uint8_t> decoded) {
+  source_ = std::make_shared<FileSource>();
+  source_->file = std::move(file);
+  source_->pixels = std::move(decoded);
+}
+
+const std::vector<std::uint8_t>& Picture::Pixels() const {
+  if (!source_) return rgba;
+  FileSource& s = *source_;
+  std::lock_guard lock(s.mutex);
+  if (s.pixels.empty() && !s.failed) {
+    std::string why;
+    std::optional<Picture> decoded;
+    if (std::optional<std::string> bytes = Resources::ReadFile(s.file, why))
+      decoded = Resources::ReadPicture(*bytes, Resources::kMaxPictureSide, true, why);
+    if (decoded && (decoded->width != width || decoded->height != height)) {
+      why = fmt::format("it is now {}x{} px, loaded as {}x{}", decoded->width, decoded->height, width, height);
+      decoded.reset();
+    }
+    if (decoded) {
+      s.pixels = std::move(decoded->rgba);
+    } else {
+      s.failed = true;
+      log::Error("Picture '{}' ({}): {}; it is drawn without its pixels", path, s.file.string(), why);
+    }
+  }
+  return s.pixels;
+}
+
+void Picture::ReleasePixels() const {
+  if (!source_) return;
+  std::lock_guard lock(source_->mutex);
+  std::vector<std::uint8_t>().swap(source_->pixels);
+}
+
 }  // namespace host

@@ -26,13 +26,31 @@ class TextAsset : public Asset {
   std::string text;
 };
 
-// Decoded RGBA8 picture, rows top to bottom.
+// An RGBA8 picture, rows top to bottom. One made in memory (a download, a test) holds its pixels
+// in rgba. One loaded from the content folder is sized and checked from its file when loaded and
+// decodes its pixels when they are first asked for: a level's build pays nothing for pictures
+// until they are drawn, a run that draws nothing never decodes them, and a renderer that has
+// uploaded them lets them go (they decode again from the file should anyone ask).
 class Picture : public Asset {
  public:
   static constexpr const char* kKind = "picture";
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba;  // pixels made in memory; a content picture's come from Pixels()
+
+  // The pixels: rgba, or for a content picture its file decoded now if not held. Empty when the
+  // file no longer decodes to the size it was loaded with (logged as an error once). The
+  // reference holds until ReleasePixels.
+  const std::vector<std::uint8_t>& Pixels() const;
+  // Frees a content picture's decoded pixels; pixels made in memory are kept.
+  void ReleasePixels() const;
+  // Makes this a content picture whose pixels decode from file on first use; decoded, when
+  // given, are that file's pixels already decoded, held until released like any others.
+  void DecodeOnUse(std::filesystem::path file, std::vector<std::uint8_t> decoded = {});
+
+ private:
+  struct FileSource;
+  std::shared_ptr<FileSource> source_;
 };
 
 // Decoded sound: interleaved float samples in -1..1.
@@ -86,11 +104,15 @@ Object* LoadTemplate(std::string_view path, std::vector<ContentError>& errors);
 // Drops every cached resource (templates are dropped with their runtime anyway).
 void Clear();
 
-// Whether LoadPicture decodes pixels (the default). A run that draws nothing (headless, no
-// screenshot) turns it off: pictures are then checked and sized from their header and keep no
-// pixels, which nobody there reads. Pictures already loaded keep theirs.
-void SetPicturePixels(bool decode);
-bool PicturePixels();
+// When a content picture's pixels are decoded. OnFirstUse (the default): LoadPicture reads the
+// file's header and walks its chunks (a missing, fake, oversized or truncated picture is refused
+// there), and the pixels are decoded by the first Picture::Pixels(); a picture whose compressed
+// data is broken is then reported at its first draw and drawn without it. AtLoad: LoadPicture
+// decodes at once and refuses a picture that does not decode, so whatever names it fails to
+// load: what a content check wants.
+enum class PictureDecoding { OnFirstUse, AtLoad };
+void SetPictureDecoding(PictureDecoding when);
+PictureDecoding GetPictureDecoding();
 
 // Largest picture side accepted, in pixels: bigger files are refused before decoding.
 inline constexpr int kMaxPictureSide = 8192;

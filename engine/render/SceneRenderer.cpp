@@ -559,16 +559,17 @@ unsigned SceneRenderer::TextureFor(const std::shared_ptr<const Picture>& picture
   const std::size_t expected = static_cast<std::size_t>(std::max(picture->width, 0)) *
                                static_cast<std::size_t>(std::max(picture->height, 0)) * 4;
   GLuint id = 0;
-  if (picture->width > 0 && picture->height > 0 && picture->rgba.size() == expected) {
+  const std::vector<std::uint8_t>& rgba = picture->Pixels();
+  if (picture->width > 0 && picture->height > 0 && rgba.size() == expected) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture->rgba.data());
+                 rgba.data());
     // The smaller levels are made here rather than by glGenerateMipmap (see Mipmaps.h).
     RgbaLevel level{picture->width, picture->height, {}};
     for (int i = 1; level.width > 1 || level.height > 1; ++i) {
-      level = HalveRgba(i == 1 ? picture->rgba.data() : level.rgba.data(), level.width, level.height);
+      level = HalveRgba(i == 1 ? rgba.data() : level.rgba.data(), level.width, level.height);
       glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    level.rgba.data());
     }
@@ -580,8 +581,10 @@ unsigned SceneRenderer::TextureFor(const std::shared_ptr<const Picture>& picture
   } else {
     // Remembered as "no texture" so the line is written once per picture, not once per frame.
     log::Warning("Picture '{}' is {} x {} with {} bytes: drawn untextured", picture->path, picture->width,
-                 picture->height, picture->rgba.size());
+                 picture->height, rgba.size());
   }
+  // The texture holds them now; a content picture decodes again should anyone ask.
+  picture->ReleasePixels();
   textures_[picture.get()] = Texture{id, picture};
   return id;
 }

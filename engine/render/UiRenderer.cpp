@@ -156,11 +156,12 @@ const UiRenderer::CachedTexture& UiRenderer::TextureFor(const AssetRef<Picture>&
   entry.picture = picture;
   const Picture& p = *picture;
   const std::size_t needed = static_cast<std::size_t>(std::max(p.width, 0)) * static_cast<std::size_t>(std::max(p.height, 0)) * 4;
+  const std::vector<std::uint8_t>& rgba = p.Pixels();
   if (p.width <= 0 || p.height <= 0 || p.width > Resources::kMaxPictureSide || p.height > Resources::kMaxPictureSide ||
-      p.rgba.size() < needed) {
+      rgba.size() < needed) {
     // Logged once: the entry remembers the picture, so later frames draw its plain colour quietly.
     log::Warning("Picture \"{}\" ({} x {}, {} bytes) is not a whole RGBA picture; drawn as plain colour", p.path, p.width,
-                 p.height, p.rgba.size());
+                 p.height, rgba.size());
   } else {
     glGenTextures(1, &entry.texture);
     glBindTexture(GL_TEXTURE_2D, entry.texture);
@@ -171,11 +172,13 @@ const UiRenderer::CachedTexture& UiRenderer::TextureFor(const AssetRef<Picture>&
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Rows go up top row first, so t = 0 is the picture's top row, as Sprite::UvAt counts.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     entry.opaque = true;
-    for (std::size_t i = 3; i < needed && entry.opaque; i += 4) entry.opaque = p.rgba[i] == 255;
+    for (std::size_t i = 3; i < needed && entry.opaque; i += 4) entry.opaque = rgba[i] == 255;
   }
+  // The texture holds them now; a content picture decodes again should anyone ask.
+  p.ReleasePixels();
   return textures_.insert_or_assign(picture.get(), std::move(entry)).first->second;
 }
 

@@ -69,11 +69,15 @@ void SetIcon(SDL_Window* window, const std::string& picture) {
     log::Warning("The window icon '{}' could not be loaded; the window has the desktop's default icon", picture);
     return;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()), icon->width,
+  const std::vector<std::uint8_t>& rgba = icon->Pixels();
+  if (rgba.size() != static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height) * 4) return;  // logged
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), icon->width,
                                                             icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return;
-  SDL_SetWindowIcon(window, surface);  // SDL copies the pixels
-  SDL_FreeSurface(surface);
+  if (surface) {
+    SDL_SetWindowIcon(window, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+  }
+  icon->ReleasePixels();
 }
 
 // The window's own actions in the game's binding table (F11, F1 and F3 when it has none of them).

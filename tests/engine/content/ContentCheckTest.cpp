@@ -85,6 +85,36 @@ TEST_F(ContentCheckTest, ListedScenesWithoutFilesAndBadFilesAnywhereAreReported)
       << Dump(errors);
 }
 
+// A PNG whose header and chunks are whole but whose compressed data is no zlib stream: a game run
+// loads it and reports it at its first draw; the check decodes it and fails the file naming it.
+std::string PngWithBrokenData() {
+  auto chunk = [](std::string_view type, std::string_view data) {
+    std::string out;
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>((data.size() >> shift) & 0xFF);
+    out += type;
+    out += data;
+    out += std::string(4, '\0');  // the checksum, which decoders skip
+    return out;
+  };
+  // 2 x 2, 8 bits, RGBA, no interlace.
+  const std::string header("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0", 13);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", "\xFF\xFF not zlib") + chunk("IEND", "");
+}
+
+TEST_F(ContentCheckTest, APictureThatDoesNotDecodeFailsTheFilesNamingIt) {
+  contenttest::TempContent content("check");
+  content.Write("scenes/build.json", R"({"scenes": ["Start"]})");
+  content.Write("scenes/Start.json", R"({"scene": "Start", "objects": [{"name": "Only"}]})");
+  content.Write("Prefabs/Sign.json",
+                R"({"name": "Sign", "components": [{"type": "Gauge", "fields": {"picture": {"resource": "Sprites/Broken"}}}]})");
+  content.Write("Sprites/Broken.png", PngWithBrokenData());
+  const std::vector<ContentError> errors = host::CheckAllContent(content.root());
+  EXPECT_EQ(Where(errors), (std::vector<std::string>{"Prefabs/Sign.json | Sign | components[0].fields.picture"}))
+      << Dump(errors);
+  EXPECT_EQ(host::Resources::GetPictureDecoding(), host::Resources::PictureDecoding::OnFirstUse)
+      << "a game run after the check still decodes on first use";
+}
+
 TEST_F(ContentCheckTest, RefusesToRunBesideALiveRuntime) {
   host::Runtime runtime;
   const std::vector<ContentError> errors = host::CheckAllContent(CheckRoot());

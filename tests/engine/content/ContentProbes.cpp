@@ -50,6 +50,7 @@ void Gauge::Describe(host::TypeBuilder<Gauge>& t) {
       .Field("spawn", &Gauge::spawn)
       .Field("notes", &Gauge::notes)
       .Field("chime", &Gauge::chime)
+      .Field("picture", &Gauge::picture)
       .Field("targets", &Gauge::targets)
       .Field("steps", &Gauge::steps)
       .Field("kinds", &Gauge::kinds)

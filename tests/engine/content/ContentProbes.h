@@ -56,6 +56,7 @@ class Gauge : public host::Component {
   host::Ref<host::Object> spawn;
   host::AssetRef<host::TextAsset> notes;
   host::AssetRef<host::SoundClip> chime;
+  host::AssetRef<host::Picture> picture;
   std::vector<host::Ref<host::Object>> targets;
   std::vector<float> steps;
   std::vector<DialKind> kinds;

@@ -99,8 +99,10 @@ TEST_F(ResourcesTest, PicturesDecodeToRgbaRowsTopToBottom) {
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->width, 3);
   EXPECT_EQ(pic->height, 2);
-  EXPECT_EQ(pic->rgba, rgba);
+  EXPECT_EQ(pic->Pixels(), rgba);
   EXPECT_EQ(pic->path, "Sprites/Swatch");
+  pic->ReleasePixels();
+  EXPECT_EQ(pic->Pixels(), rgba) << "let go after an upload, the pixels decode again from the file";
 
   content_.Write("Sprites/Fake.png", "this is not a picture");
   host::LogCapture log;
@@ -128,7 +130,7 @@ TEST_F(ResourcesTest, PicturesLargerThanTheBoundAreRefused) {
     EXPECT_EQ(static_cast<bool>(pic), c.accepted);
     if (pic) {
       EXPECT_EQ(pic->width, c.w);
-      EXPECT_EQ(pic->rgba.size(), static_cast<std::size_t>(c.w) * c.h * 4);
+      EXPECT_EQ(pic->Pixels().size(), static_cast<std::size_t>(c.w) * c.h * 4);
     } else {
       EXPECT_TRUE(log.HasFragment(host::LogLevel::Error, name));
       EXPECT_TRUE(log.HasFragment(host::LogLevel::Error, "at most 8192 px"));
@@ -136,31 +138,69 @@ TEST_F(ResourcesTest, PicturesLargerThanTheBoundAreRefused) {
   }
 }
 
-// A run that draws nothing keeps no pixels: pictures are sized and checked from their header,
-// oversized and fake ones are still refused, and the switch back decodes again.
-TEST_F(ResourcesTest, WithoutPicturePixelsPicturesAreSizedFromTheirHeaderOnly) {
+// A content picture is checked from its file when loaded and decoded on first use: a fake, an
+// oversized or a truncated file is refused at load; one whose compressed data is broken loads,
+// sized, and is reported (once) when its pixels are first asked for. Decoding at load, as the
+// content check does, refuses that one too.
+TEST_F(ResourcesTest, PicturesAreCheckedAtLoadAndDecodedOnFirstUse) {
   WritePng("Sprites/Swatch.png", 3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 90));
   WritePng("Sprites/Wide.png", host::Resources::kMaxPictureSide + 1, 1,
            std::vector<std::uint8_t>(static_cast<std::size_t>(host::Resources::kMaxPictureSide + 1) * 4, 90));
   content_.Write("Sprites/Fake.png", "this is not a picture");
-  host::Resources::SetPicturePixels(false);
-  const host::AssetRef<host::Picture> sized = LoadPicture("Sprites/Swatch");
-  host::LogCapture log;
-  const bool wide = static_cast<bool>(LoadPicture("Sprites/Wide"));
-  const bool fake = static_cast<bool>(LoadPicture("Sprites/Fake"));
-  host::Resources::SetPicturePixels(true);
-  ASSERT_TRUE(sized);
-  EXPECT_EQ(sized->width, 3);
-  EXPECT_EQ(sized->height, 2);
-  EXPECT_TRUE(sized->rgba.empty());
-  EXPECT_FALSE(wide);
-  EXPECT_FALSE(fake);
-  EXPECT_EQ(log.Count(host::LogLevel::Error), 2);
+  std::string png;
+  {
+    std::ifstream in(content_.root() / "Sprites/Swatch.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  content_.Write("Sprites/Cut.png", png.substr(0, png.size() - 6));
+  std::string broken = png;
+  const std::size_t data = broken.find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  broken[data + 4] = '\xFF';  // the zlib header: no compression method we know
+  content_.Write("Sprites/Broken.png", broken);
 
-  host::Resources::Clear();
-  const host::AssetRef<host::Picture> decoded = LoadPicture("Sprites/Swatch");
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->rgba, std::vector<std::uint8_t>(3 * 2 * 4, 90));
+  struct PictureCase {
+    const char* name;
+    bool loadsLazily;   // LoadPicture gives a picture when decoding on first use
+    bool hasPixels;     // ... and Pixels() then holds the picture
+    bool loadsAtLoad;   // LoadPicture gives a picture when decoding at load
+    const char* why;    // in the error, when one is logged
+  };
+  const PictureCase cases[] = {
+      {"Sprites/Swatch", true, true, true, ""},
+      {"Sprites/Wide", false, false, false, "at most 8192 px"},
+      {"Sprites/Fake", false, false, false, "not a picture"},
+      {"Sprites/Cut", false, false, false, "cut short"},
+      {"Sprites/Broken", true, false, false, "could not be decoded"},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::Resources::Clear();
+    host::LogCapture log;
+    const host::AssetRef<host::Picture> pic = LoadPicture(c.name);
+    ASSERT_EQ(static_cast<bool>(pic), c.loadsLazily);
+    if (pic) {
+      EXPECT_EQ(pic->width, 3);
+      EXPECT_EQ(pic->height, 2);
+      EXPECT_EQ(log.Count(host::LogLevel::Error), 0) << "nothing is decoded before it is asked for";
+      EXPECT_EQ(pic->Pixels().size(), c.hasPixels ? 3u * 2u * 4u : 0u);
+      EXPECT_TRUE(pic->Pixels().empty() || pic->Pixels() == std::vector<std::uint8_t>(3 * 2 * 4, 90));
+    }
+    EXPECT_EQ(log.Count(host::LogLevel::Error), c.hasPixels ? 0 : 1) << "one error, however often it is asked";
+    if (!c.hasPixels) {
+      EXPECT_TRUE(log.HasFragment(host::LogLevel::Error, c.name));
+      EXPECT_TRUE(log.HasFragment(host::LogLevel::Error, c.why));
+    }
+
+    host::Resources::Clear();
+    host::Resources::SetPictureDecoding(host::Resources::PictureDecoding::AtLoad);
+    const host::AssetRef<host::Picture> decoded = LoadPicture(c.name);
+    host::Resources::SetPictureDecoding(host::Resources::PictureDecoding::OnFirstUse);
+    ASSERT_EQ(static_cast<bool>(decoded), c.loadsAtLoad);
+    if (decoded) {
+      EXPECT_EQ(decoded->Pixels(), std::vector<std::uint8_t>(3 * 2 * 4, 90));
+    }
+  }
 }
 
 // A picture in memory, as a download hands it over: a PNG and a JPEG decode; a side over the
