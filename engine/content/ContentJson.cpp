@@ -30,8 +30,8 @@ class TrackingIterator {
   TrackingIterator(const char* at, Progress* progress) : at_(at), progress_(progress) {}
   reference operator*() const { return *at_; }
   TrackingIterator& operator++() {
-    ++at_;
-    if (at_ > progress_->furthest) progress_->furthest = at_;
+    // The parser reads once, forwards, through one iterator: where it stands is how far it got.
+    progress_->furthest = ++at_;
     return *this;
   }
   TrackingIterator operator++(int) {
@@ -105,11 +105,14 @@ class GuardedBuilder {
     Frame& top = stack_.back();
     if (++top.members > limits_.maxMembers)
       return Fail(fmt::format("an object has more than {} members", limits_.maxMembers));
-    if (top.value->contains(k)) {
+    // The member's place is made here, in one look-up; a duplicate's is the earlier one, which
+    // its value then replaces.
+    const auto made = top.value->get_ref<json::object_t&>().try_emplace(k);
+    if (!made.second) {
       if (out_.duplicates.size() < kMaxReportedDuplicates) out_.duplicates.push_back({LineNow(), k});
       ++out_.duplicateCount;
     }
-    key_ = std::move(k);
+    member_ = &made.first->second;
     return true;
   }
 
@@ -169,9 +172,8 @@ class GuardedBuilder {
       top.value->push_back(std::move(v));
       return &top.value->back();
     }
-    json& slot = (*top.value)[key_];
-    slot = std::move(v);
-    return &slot;
+    *member_ = std::move(v);
+    return member_;
   }
 
   bool Add(json&& v) { return Place(std::move(v)) != nullptr; }
@@ -195,7 +197,7 @@ class GuardedBuilder {
   LineCounter lines_;
   ParsedJson& out_;
   std::vector<Frame> stack_;
-  std::string key_;
+  json* member_ = nullptr;  // the place of the object member whose key came last
   std::size_t values_ = 0;
   std::string error_;
 };

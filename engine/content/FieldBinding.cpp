@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -256,8 +257,12 @@ void BindValue(Binding& b, const FieldInfo& f, void* address, const json& v, con
       if (!v.is_array()) return b.Expected(label, f, "a list", v);
       // Sized once up front: element addresses handed to reference requests stay valid.
       f.list.resize(address, v.size());
-      for (std::size_t i = 0; i < v.size(); ++i)
-        BindValue(b, *f.element, f.list.at(address, i), v[i], fmt::format("{}[{}]", label, i));
+      std::string element;  // one buffer for every element's label
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        element.clear();
+        fmt::format_to(std::back_inserter(element), "{}[{}]", label, i);
+        BindValue(b, *f.element, f.list.at(address, i), v[i], element);
+      }
       return;
     }
   }

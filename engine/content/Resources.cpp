@@ -59,6 +59,8 @@ struct State {
   // Keyed by the file loaded, so a clip reached by path and through its folder is one clip.
   std::map<std::string, AssetRef<TextAsset>> texts;
   std::map<std::string, AssetRef<Picture>> pictures;
+  // The same by the path asked for, so a picture named again costs no look on disk.
+  std::map<std::string, AssetRef<Picture>, std::less<>> picturesByPath;
   std::map<std::string, AssetRef<SoundClip>> sounds;
   std::map<std::string, AssetLoader, std::less<>> kinds;
   PictureDecoding pictureDecoding = PictureDecoding::OnFirstUse;
@@ -112,39 +114,61 @@ std::string ResourceName(std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
-  // Plain descriptor reads: a level's build reads a few dozen small files, and a stream's buffer
-  // and locale set-up cost more than reading them.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::error_code(errno, std::generic_category()).message();
-    return std::nullopt;
-  }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "is not a file that can be read";
-    return std::nullopt;
-  }
-  const auto size = static_cast<std::uintmax_t>(info.st_size);
-  if (size > kMaxFileBytes) {
-    why = fmt::format("{} bytes is more than the {} bytes a content file may have", size, kMaxFileBytes);
-    return std::nullopt;
-  }
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = "could not be read";
-      return std::nullopt;
+namespace {
+
+// A content file open for reading, with its size checked against the cap; closed with its end.
+// Plain descriptor reads: a level's build reads a few dozen small files, and a stream's buffer
+// and locale set-up cost more than reading them.
+class OpenFile {
+ public:
+  OpenFile(const fs::path& file, std::string& why) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info {};
+    if (fd_ < 0) {
+      why = std::error_code(errno, std::generic_category()).message();
+    } else if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      why = "is not a file that can be read";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+      why = fmt::format("{} bytes is more than the {} bytes a content file may have", info.st_size, kMaxFileBytes);
+    } else {
+      size_ = static_cast<std::uint64_t>(info.st_size);
+      ok_ = true;
     }
-    got += static_cast<std::size_t>(n);
   }
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  bool ok() const { return ok_; }
+  std::uint64_t size() const { return size_; }
+  // Reads n bytes from offset at; false (why set) when the file has fewer or a read fails.
+  bool ReadAt(std::uint64_t at, char* out, std::size_t n, std::string& why) const {
+    for (std::size_t got = 0; got < n;) {
+      const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(at + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        why = "could not be read";
+        return false;
+      }
+      got += static_cast<std::size_t>(r);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_ = 0;
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& why) {
+  const OpenFile in(file, why);
+  if (!in.ok()) return std::nullopt;
+  std::string text(static_cast<std::size_t>(in.size()), '\0');
+  if (!in.ReadAt(0, text.data(), text.size(), why)) return std::nullopt;
   return text;
 }
 
@@ -194,6 +218,11 @@ void SetRoot(std::filesystem::path contentDir) {
 
 const std::filesystem::path& Root() { return S().root; }
 
+std::optional<std::filesystem::path> ContentFile(std::string_view path) {
+  if (!SafePath(path)) return std::nullopt;
+  return S().root / fs::path(std::string(path));
+}
+
 std::optional<std::filesystem::path> Resolve(std::string_view path) {
   if (auto file = ResolveWith(path, kAllExtensions)) return file;
   if (!SafePath(path)) return std::nullopt;
@@ -234,22 +263,29 @@ std::uint32_t BigEndian32(const char* at) {
   return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]};
 }
 
-// A PNG's chunks laid out whole, each inside the file, image data among them and IEND closing
-// them: what a file cut short or spliced breaks, found without decoding. The compressed data
-// itself is checked only by decoding it. Other formats are left to their decoder.
-bool PngChunksWhole(std::string_view bytes, std::string& why) {
-  static constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) return true;
+constexpr unsigned char kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+bool IsPng(std::string_view bytes) {
+  return bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+// A PNG's chunks laid out whole, each inside the file of size bytes, image data among them and
+// IEND closing them: what a file cut short or spliced breaks, found without decoding (the
+// compressed data itself is checked only by decoding it). fetch(at, out) reads the 8 bytes of a
+// chunk's length and type at offset at.
+template <class Fetch>
+bool PngChunksWhole(std::uint64_t size, Fetch&& fetch, std::string& why) {
   bool imageData = false;
-  for (std::size_t at = sizeof kSignature, n = 0;; ++n) {
+  for (std::uint64_t at = sizeof kPngSignature, n = 0;; ++n) {
     // Each chunk: length, type, data, checksum.
-    if (bytes.size() - at < 12) {
+    char head[8];
+    if (size - at < 12 || !fetch(at, head)) {
       why = "the file is cut short: it has no closing IEND chunk";
       return false;
     }
-    const std::uint32_t length = BigEndian32(bytes.data() + at);
-    const std::string_view type = bytes.substr(at + 4, 4);
-    if (length > bytes.size() - at - 12) {
+    const std::uint32_t length = BigEndian32(head);
+    const std::string_view type(head + 4, 4);
+    if (length > size - at - 12) {
       why = fmt::format("chunk {} says it holds {} bytes, more than the rest of the file", n, length);
       return false;
     }
@@ -258,36 +294,37 @@ bool PngChunksWhole(std::string_view bytes, std::string& why) {
       if (!imageData) why = "it holds no image data (no IDAT chunk)";
       return imageData;
     }
-    at += 12 + static_cast<std::size_t>(length);
+    at += 12 + std::uint64_t{length};
   }
 }
 
-std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, bool pixelsToo, std::string& why) {
+// The picture's size from its header; false (why set) when it is no picture stb reads or a side
+// is over the bound.
+bool SizeFromHeader(std::string_view bytes, int maxSide, int& w, int& h, std::string& why) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     why = "too many bytes";
-    return std::nullopt;
+    return false;
   }
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
-  const int limit = std::min(maxSide, kMaxPictureSide);
-  int w = 0, h = 0, channels = 0;
-  // The header first: a huge picture is refused before anything is allocated for it.
-  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+  int channels = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
+                             &channels)) {
     why = std::string("not a picture we can read: ") + stbi_failure_reason();
-    return std::nullopt;
+    return false;
   }
+  const int limit = std::min(maxSide, kMaxPictureSide);
   if (w <= 0 || h <= 0 || w > limit || h > limit) {
     why = fmt::format("{}x{} px; pictures may be at most {} px a side", w, h, limit);
-    return std::nullopt;
+    return false;
   }
-  if (!pixelsToo) {
-    if (!PngChunksWhole(bytes, why)) return std::nullopt;
-    Picture sized;
-    sized.width = w;
-    sized.height = h;
-    return sized;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+  return true;
+}
+
+std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, std::string& why) {
+  int w = 0, h = 0, channels = 0;
+  // The header first: a huge picture is refused before anything is allocated for it.
+  if (!SizeFromHeader(bytes, maxSide, w, h, why)) return std::nullopt;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &w, &h, &channels, 4);
   if (!pixels) {
     why = std::string("could not be decoded: ") + stbi_failure_reason();
     return std::nullopt;
@@ -300,13 +337,47 @@ std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, bool pix
   return picture;
 }
 
+// A content picture's size, checked without decoding: the header, and for a PNG its chunks, read
+// from the file as the walk goes (a few small reads, not the whole file). Other formats are read
+// whole and left to their decoder.
+std::optional<Picture> SizePictureFile(const fs::path& file, std::string& why) {
+  const OpenFile in(file, why);
+  if (!in.ok()) return std::nullopt;
+  const std::uint64_t size = in.size();
+  constexpr std::size_t kHeadBytes = 4096;
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
+  if (!in.ReadAt(0, head.data(), head.size(), why)) return std::nullopt;
+  if (!IsPng(head) && head.size() < size) {
+    head.resize(static_cast<std::size_t>(size));
+    if (!in.ReadAt(kHeadBytes, head.data() + kHeadBytes, head.size() - kHeadBytes, why)) return std::nullopt;
+  }
+  Picture sized;
+  if (!SizeFromHeader(head, kMaxPictureSide, sized.width, sized.height, why)) return std::nullopt;
+  if (IsPng(head)) {
+    auto fetch = [&](std::uint64_t at, char* out) {
+      if (at + 8 <= head.size()) {
+        std::memcpy(out, head.data() + at, 8);
+        return true;
+      }
+      std::string unused;
+      return in.ReadAt(at, out, 8, unused);
+    };
+    if (!PngChunksWhole(size, fetch, why)) return std::nullopt;
+  }
+  return sized;
+}
+
 }  // namespace
 
 std::optional<Picture> DecodePicture(std::string_view bytes, int maxSide, std::string& why) {
-  return ReadPicture(bytes, maxSide, true, why);
+  return ReadPicture(bytes, maxSide, why);
 }
 
 AssetRef<Picture> LoadPicture(std::string_view path) {
+  {
+    std::lock_guard lock(S().mutex);
+    if (auto it = S().picturesByPath.find(path); it != S().picturesByPath.end()) return it->second;
+  }
   const std::optional<fs::path> file = ResolveWith(path, kPictureExtensions);
   if (!file) {
     log::Error("No picture '{}' under the content folder '{}' (tried .png)", path, Root().string());
@@ -315,16 +386,16 @@ AssetRef<Picture> LoadPicture(std::string_view path) {
   const std::string key = file->string();
   {
     std::lock_guard lock(S().mutex);
-    if (auto it = S().pictures.find(key); it != S().pictures.end()) return it->second;
+    if (auto it = S().pictures.find(key); it != S().pictures.end())
+      return S().picturesByPath.emplace(std::string(path), it->second).first->second;
   }
   std::string why;
-  std::optional<std::string> bytes = ReadFile(*file, why);
-  if (!bytes) {
-    log::Error("Picture '{}' ({}) could not be read: {}", path, key, why);
-    return nullptr;
+  std::optional<Picture> decoded;
+  if (GetPictureDecoding() == PictureDecoding::AtLoad) {
+    if (std::optional<std::string> bytes = ReadFile(*file, why)) decoded = ReadPicture(*bytes, kMaxPictureSide, why);
+  } else {
+    decoded = SizePictureFile(*file, why);
   }
-  const bool atLoad = GetPictureDecoding() == PictureDecoding::AtLoad;
-  std::optional<Picture> decoded = ReadPicture(*bytes, kMaxPictureSide, atLoad, why);
   if (!decoded) {
     log::Error("Picture '{}' ({}) refused: {}", path, key, why);
     return nullptr;
@@ -335,7 +406,8 @@ AssetRef<Picture> LoadPicture(std::string_view path) {
   picture->height = decoded->height;
   picture->DecodeOnUse(*file, std::move(decoded->rgba));
   std::lock_guard lock(S().mutex);
-  return S().pictures.emplace(key, std::move(picture)).first->second;
+  const AssetRef<Picture>& kept = S().pictures.emplace(key, std::move(picture)).first->second;
+  return S().picturesByPath.emplace(std::string(path), kept).first->second;
 }
 
 AssetRef<SoundClip> LoadSound(std::string_view path) {
@@ -387,6 +459,7 @@ void Clear() {
     std::lock_guard lock(S().mutex);
     S().texts.clear();
     S().pictures.clear();
+    S().picturesByPath.clear();
     S().sounds.clear();
   }
   TemplateCache::Clear();
@@ -444,7 +517,7 @@ const std::vector<std::uint8_t>& Picture::Pixels() const {
     std::string why;
     std::optional<Picture> decoded;
     if (std::optional<std::string> bytes = Resources::ReadFile(s.file, why))
-      decoded = Resources::ReadPicture(*bytes, Resources::kMaxPictureSide, true, why);
+      decoded = Resources::ReadPicture(*bytes, Resources::kMaxPictureSide, why);
     if (decoded && (decoded->width != width || decoded->height != height)) {
       why = fmt::format("it is now {}x{} px, loaded as {}x{}", decoded->width, decoded->height, width, height);
       decoded.reset();

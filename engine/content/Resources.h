@@ -84,6 +84,9 @@ const std::filesystem::path& Root();
 // .wav, .ogg (or the path itself when it already names a file), else the folder of that name.
 // None for paths that leave the content folder (absolute, "..") or name nothing.
 std::optional<std::filesystem::path> Resolve(std::string_view path);
+// The file a content-relative path with its extension names, when the path stays inside the
+// content folder; whether it exists is for the reader to find out.
+std::optional<std::filesystem::path> ContentFile(std::string_view path);
 
 AssetRef<TextAsset> LoadText(std::string_view path);
 AssetRef<Picture> LoadPicture(std::string_view path);

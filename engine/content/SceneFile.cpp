@@ -318,8 +318,9 @@ class FileBuilder {
       return;
     }
     std::vector<FieldProblem> problems;
+    std::string fieldLabel;  // one buffer for every field's label
     for (const auto& [key, value] : fields.items()) {
-      const std::string fieldLabel = label + "." + key;
+      fieldLabel.assign(label).append(".").append(key);
       const FieldInfo* f = c.Type().FindField(key);
       if (!f) {
         Error(path, fieldLabel, fmt::format("{} has no field '{}'", c.Type().name(), key));
@@ -342,43 +343,64 @@ class FileBuilder {
   }
 
   // tag, layer, active, static and transform: on objects, instance roots and overrides alike.
+  // Found in one walk over the members (most objects have few), then applied in a fixed order.
   void ApplyCommon(Object& o, const json& j, const std::string& path, const std::string& prefix) {
-    if (auto it = j.find("tag"); it != j.end()) {
-      if (it->is_string()) o.tag = it->get<std::string>();
-      else Error(path, prefix + "tag", fmt::format("expects a string, got {}", DescribeJson(*it)));
+    const json *tag = nullptr, *layer = nullptr, *active = nullptr, *isStatic = nullptr, *transform = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "tag") tag = &*it;
+      else if (key == "layer") layer = &*it;
+      else if (key == "active") active = &*it;
+      else if (key == "static") isStatic = &*it;
+      else if (key == "transform") transform = &*it;
     }
-    if (auto it = j.find("layer"); it != j.end()) {
-      if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < kLayers)
-        o.layer = static_cast<int>(it->get<std::int64_t>());
-      else Error(path, prefix + "layer", fmt::format("expects a layer 0..31, got {}", DescribeJson(*it)));
+    if (tag) {
+      if (tag->is_string()) o.tag = tag->get_ref<const std::string&>();
+      else Error(path, prefix + "tag", fmt::format("expects a string, got {}", DescribeJson(*tag)));
     }
-    if (auto it = j.find("active"); it != j.end()) {
-      if (it->is_boolean()) o.SetActive(it->get<bool>());
-      else Error(path, prefix + "active", fmt::format("expects true or false, got {}", DescribeJson(*it)));
+    if (layer) {
+      if (layer->is_number_integer() && layer->get<std::int64_t>() >= 0 && layer->get<std::int64_t>() < kLayers)
+        o.layer = static_cast<int>(layer->get<std::int64_t>());
+      else Error(path, prefix + "layer", fmt::format("expects a layer 0..31, got {}", DescribeJson(*layer)));
     }
-    if (auto it = j.find("static"); it != j.end()) {
-      if (it->is_boolean()) o.isStatic = it->get<bool>();
-      else Error(path, prefix + "static", fmt::format("expects true or false, got {}", DescribeJson(*it)));
+    if (active) {
+      if (active->is_boolean()) o.SetActive(active->get<bool>());
+      else Error(path, prefix + "active", fmt::format("expects true or false, got {}", DescribeJson(*active)));
     }
-    auto tr = j.find("transform");
-    if (tr == j.end()) return;
-    const std::string label = prefix + "transform";
-    if (!tr->is_object()) {
-      Error(path, label, fmt::format("expects an object with position, rotation, scale; got {}", DescribeJson(*tr)));
+    if (isStatic) {
+      if (isStatic->is_boolean()) o.isStatic = isStatic->get<bool>();
+      else Error(path, prefix + "static", fmt::format("expects true or false, got {}", DescribeJson(*isStatic)));
+    }
+    if (transform) ApplyTransform(o, *transform, path, prefix);
+  }
+
+  void ApplyTransform(Object& o, const json& tr, const std::string& path, const std::string& prefix) {
+    if (!tr.is_object()) {
+      Error(path, prefix + "transform",
+            fmt::format("expects an object with position, rotation, scale; got {}", DescribeJson(tr)));
       return;
     }
-    CheckMembers(*tr, kTransformMembers, path, label + ".");
-    for (const char* member : {"position", "rotation", "scale"}) {
-      auto it = tr->find(member);
-      if (it == tr->end()) continue;
-      Vec3 v;
-      if (!ReadVec3(*it, v)) {
-        Error(path, label + "." + member, fmt::format("expects [x, y, z], got {}", DescribeJson(*it)));
+    const json* members[3] = {nullptr, nullptr, nullptr};  // position, rotation, scale
+    for (auto it = tr.begin(); it != tr.end(); ++it) {
+      const std::string& key = it.key();
+      const auto known = std::find(std::begin(kTransformMembers), std::end(kTransformMembers), key);
+      if (known == std::end(kTransformMembers)) {
+        Error(path, prefix + "transform." + key, fmt::format("unknown member \"{}\"", key));
         continue;
       }
-      Transform& t = o.transform();
-      if (member[0] == 'p') t.SetLocalPosition(v);
-      else if (member[0] == 'r') t.SetLocalEulerAngles(v);
+      members[known - std::begin(kTransformMembers)] = &*it;
+    }
+    Transform& t = o.transform();
+    for (int m = 0; m < 3; ++m) {
+      if (!members[m]) continue;
+      Vec3 v;
+      if (!ReadVec3(*members[m], v)) {
+        Error(path, fmt::format("{}transform.{}", prefix, kTransformMembers[m]),
+              fmt::format("expects [x, y, z], got {}", DescribeJson(*members[m])));
+        continue;
+      }
+      if (m == 0) t.SetLocalPosition(v);
+      else if (m == 1) t.SetLocalEulerAngles(v);
       else t.SetLocalScale(v);
     }
   }
@@ -543,14 +565,16 @@ class FileBuilder {
 
 // A content file's text, or an error naming the file.
 std::optional<std::string> ReadContent(const std::string& file, std::vector<ContentError>& errors, const char* what) {
-  const std::optional<std::filesystem::path> found = Resources::Resolve(file);
-  if (!found || !std::filesystem::is_regular_file(*found)) {
+  const std::optional<std::filesystem::path> found = Resources::ContentFile(file);
+  std::string why;
+  // The reader checks that it is a file; asking the file system first would ask twice.
+  std::optional<std::string> text = found ? Resources::ReadFile(*found, why) : std::nullopt;
+  std::error_code ec;
+  if (!text && (!found || !std::filesystem::is_regular_file(*found, ec))) {
     errors.push_back({file, "", "", fmt::format("missing resource: no {} file '{}' under the content folder '{}'", what,
                                                 file, Resources::Root().string())});
     return std::nullopt;
   }
-  std::string why;
-  std::optional<std::string> text = Resources::ReadFile(*found, why);
   if (!text) errors.push_back({file, "", "", fmt::format("the {} file could not be read: {}", what, why)});
   return text;
 }
