@@ -13,7 +13,14 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include "engine/content/Resources.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -146,6 +153,44 @@ TEST_F(UiRenderTest, ImagesGroupsMasksAndPicturesDrawWhereTheirRectanglesAre) {
   for (const Probe& p : probes) {
     EXPECT_TRUE(Near(png.At(p.x, p.y), p.colour, p.tolerance)) << p.what << " at " << p.x << ", " << p.y;
   }
+}
+
+// Content pictures decode when first drawn: a good one shows its texels; one whose compressed
+// data is broken (it loads: its header and chunks are whole) is reported once, by name, at that
+// draw and shows as its graphic's plain colour.
+TEST_F(UiRenderTest, ContentPicturesDecodeAtTheirFirstDrawAndABrokenOneIsReportedThere) {
+  const std::shared_ptr<host::Picture> quadrants = Quadrants();
+  const std::filesystem::path root = dir_ / "content";
+  std::filesystem::create_directories(root / "Sprites");
+  ASSERT_NE(stbi_write_png((root / "Sprites/Good.png").string().c_str(), 2, 2, 4, quadrants->rgba.data(), 8), 0);
+  std::string png;
+  {
+    std::ifstream in(root / "Sprites/Good.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t data = png.find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  png[data + 4] = '\xFF';  // the zlib header: no compression method we know
+  std::ofstream(root / "Sprites/Bad.png", std::ios::binary) << png;
+  host::Resources::SetRoot(root);
+  const host::AssetRef<host::Picture> good = host::Resources::LoadPicture("Sprites/Good");
+  const host::AssetRef<host::Picture> bad = host::Resources::LoadPicture("Sprites/Bad");
+  ASSERT_TRUE(good);
+  ASSERT_TRUE(bad);
+
+  host::Canvas* canvas = MakeCanvas();
+  MakeWidget<host::RawImage>("Good", canvas, Vec2(40, 40), Vec2(-60, 0))->texture = good;  // x 80..120, y 70..110
+  auto* shown = MakeWidget<host::RawImage>("Bad", canvas, Vec2(40, 40), Vec2(60, 0));      // x 200..240
+  shown->texture = bad;
+  shown->color = Color(1, 0, 0);
+  host::LogCapture log;
+  const Png frame = Shoot("content.png");
+  host::Resources::SetRoot("content");
+  EXPECT_TRUE(Near(frame.At(90, 100), {255, 255, 255}, 30)) << "the good picture's top-left texel";
+  EXPECT_TRUE(Near(frame.At(110, 80), {0, 255, 255}, 30)) << "its bottom right";
+  EXPECT_TRUE(Near(frame.At(220, 90), {255, 0, 0}, 4)) << "the broken one as its plain colour";
+  EXPECT_EQ(log.Count(host::LogLevel::Error), 1);
+  EXPECT_TRUE(log.HasFragment(host::LogLevel::Error, "Sprites/Bad"));
 }
 
 TEST_F(UiRenderTest, LabelsDrawInsideTheirRectanglesByTheirAlignment) {
