@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cmath>
 #include <limits>
@@ -31,6 +32,7 @@ constexpr std::string_view kInstanceMembers[] = {"template", "name",      "tag",
                                                  "static",   "transform", "overrides", "children"};
 constexpr std::string_view kComponentMembers[] = {"type", "enabled", "fields"};
 constexpr std::string_view kTransformMembers[] = {"position", "rotation", "scale"};
+constexpr std::string_view kCommonMembers[] = {"tag", "layer", "active", "static", "transform"};
 constexpr std::string_view kOverrideMembers[] = {"path", "component", "index",  "enabled", "fields",   "name",
                                                  "tag",  "layer",     "active", "static",  "transform"};
 constexpr std::string_view kSceneMembers[] = {"scene", "objects"};
@@ -197,25 +199,28 @@ class FileBuilder {
 
  private:
   Object* BuildObject(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+    std::vector<const std::string*> unknown;
+    // name, tag, layer, active, static, transform, components, children
+    const auto m = Pick(j, kObjectMembers, unknown);
     std::string name;
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) {
-      name = it->get<std::string>();
+    if (m[0] && m[0]->is_string()) {
+      name = m[0]->get_ref<const std::string&>();
     } else {
       Error(parentPath, where.empty() ? "name" : where + ".name", "an object needs a \"name\" (a string)");
       name = where.empty() ? "(unnamed)" : where;
     }
     Object* o = Attach(scene_.CreateObject(name), parent);
     const std::string path = JoinPath(parentPath, name);
-    CheckMembers(j, kObjectMembers, path, "");
-    ApplyCommon(*o, j, path, "");
-    if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) {
-        Error(path, "components", fmt::format("expects a list of components, got {}", DescribeJson(*it)));
+    ReportUnknown(unknown, path, "");
+    ApplyCommon(*o, Common{m[1], m[2], m[3], m[4], m[5]}, path, "");
+    if (const json* components = m[6]) {
+      if (!components->is_array()) {
+        Error(path, "components", fmt::format("expects a list of components, got {}", DescribeJson(*components)));
       } else {
-        for (std::size_t i = 0; i < it->size(); ++i) BuildComponent(*o, (*it)[i], i, path);
+        for (std::size_t i = 0; i < components->size(); ++i) BuildComponent(*o, (*components)[i], i, path);
       }
     }
-    BuildChildren(*o, j, path);
+    BuildChildren(*o, m[7], path);
     return o;
   }
 
@@ -227,12 +232,15 @@ class FileBuilder {
       return nullptr;
     }
     const std::string& templatePath = t.get_ref<const std::string&>();
-    auto nameIt = j.find("name");
-    const bool renamed = nameIt != j.end() && nameIt->is_string();
+    std::vector<const std::string*> unknown;
+    // template, name, tag, layer, active, static, transform, overrides, children
+    const auto m = Pick(j, kInstanceMembers, unknown);
+    const json* nameValue = m[1];
+    const bool renamed = nameValue && nameValue->is_string();
     const std::string shownName =
-        renamed ? nameIt->get<std::string>() : templatePath.substr(templatePath.rfind('/') + 1);
+        renamed ? nameValue->get<std::string>() : templatePath.substr(templatePath.rfind('/') + 1);
     const std::string givenPath = JoinPath(parentPath, shownName);
-    CheckMembers(j, kInstanceMembers, givenPath, "");
+    ReportUnknown(unknown, givenPath, "");
     Object* source = Resources::LoadTemplate(templatePath, errors_);
     if (!source) {
       Error(givenPath, "template", fmt::format("missing resource: template '{}' could not be loaded", templatePath));
@@ -240,18 +248,18 @@ class FileBuilder {
     }
     Object* root = Attach(CloneTree(*source), parent);
     if (renamed) root->name = shownName;
-    else if (nameIt != j.end()) Error(givenPath, "name", fmt::format("expects a string, got {}", DescribeJson(*nameIt)));
+    else if (nameValue) Error(givenPath, "name", fmt::format("expects a string, got {}", DescribeJson(*nameValue)));
     const std::string path = JoinPath(parentPath, root->name);
-    ApplyCommon(*root, j, path, "");
-    if (auto it = j.find("overrides"); it != j.end()) {
-      if (!it->is_array()) {
-        Error(path, "overrides", fmt::format("expects a list of overrides, got {}", DescribeJson(*it)));
+    ApplyCommon(*root, Common{m[2], m[3], m[4], m[5], m[6]}, path, "");
+    if (const json* overrides = m[7]) {
+      if (!overrides->is_array()) {
+        Error(path, "overrides", fmt::format("expects a list of overrides, got {}", DescribeJson(*overrides)));
       } else {
         ChildIndex index;
-        for (std::size_t i = 0; i < it->size(); ++i) ApplyOverride(*root, (*it)[i], i, templatePath, index);
+        for (std::size_t i = 0; i < overrides->size(); ++i) ApplyOverride(*root, (*overrides)[i], i, templatePath, index);
       }
     }
-    BuildChildren(*root, j, PathOf(*root));
+    BuildChildren(*root, m[8], PathOf(*root));
     return root;
   }
 
@@ -261,15 +269,14 @@ class FileBuilder {
     return o;
   }
 
-  void BuildChildren(Object& o, const json& j, const std::string& path) {
-    auto it = j.find("children");
-    if (it == j.end()) return;
-    if (!it->is_array()) {
-      Error(path, "children", fmt::format("expects a list of objects, got {}", DescribeJson(*it)));
+  void BuildChildren(Object& o, const json* children, const std::string& path) {
+    if (!children) return;
+    if (!children->is_array()) {
+      Error(path, "children", fmt::format("expects a list of objects, got {}", DescribeJson(*children)));
       return;
     }
-    for (std::size_t i = 0; i < it->size(); ++i)
-      BuildNode((*it)[i], &o.transform(), path, fmt::format("children[{}]", i));
+    for (std::size_t i = 0; i < children->size(); ++i)
+      BuildNode((*children)[i], &o.transform(), path, fmt::format("children[{}]", i));
   }
 
   void BuildComponent(Object& o, const json& cj, std::size_t index, const std::string& path) {
@@ -278,26 +285,42 @@ class FileBuilder {
       Error(path, label, fmt::format("a component must be a JSON object, got {}", DescribeJson(cj)));
       return;
     }
-    CheckMembers(cj, kComponentMembers, path, label + ".");
-    const TypeInfo* type = FindType(cj, "type", path, label + ".type", false);
+    std::vector<const std::string*> unknown;
+    const auto m = Pick(cj, kComponentMembers, unknown);  // type, enabled, fields
+    ReportUnknown(unknown, path, label + ".");
+    const TypeInfo* type = TypeNamed(m[0], path, label, false);
     if (!type) return;
     Component* c = o.AddComponent(*type);
-    if (auto it = cj.find("enabled"); it != cj.end()) {
-      if (it->is_boolean()) c->SetEnabled(it->get<bool>());
-      else Error(path, label + ".enabled", fmt::format("{}: expects true or false, got {}", type->name(), DescribeJson(*it)));
+    if (const json* enabled = m[1]) {
+      if (enabled->is_boolean()) c->SetEnabled(enabled->get<bool>());
+      else Error(path, label + ".enabled", fmt::format("{}: expects true or false, got {}", type->name(), DescribeJson(*enabled)));
     }
-    if (auto it = cj.find("fields"); it != cj.end()) BindFields(*c, *it, path, label + ".fields", false);
+    if (m[2]) BindFields(*c, *m[2], path, label + ".fields", false);
   }
 
   // allowAbstract: for finding components of a base type, not for creating one.
   const TypeInfo* FindType(const json& j, const char* member, const std::string& path, const std::string& label,
                            bool allowAbstract) {
     auto it = j.find(member);
-    if (it == j.end() || !it->is_string()) {
+    return TypeFrom(it == j.end() ? nullptr : &*it, path, label, allowAbstract);
+  }
+
+  // The component's "type" (a component's label given: its errors are labelled label.type).
+  const TypeInfo* TypeNamed(const json* value, const std::string& path, const std::string& label, bool allowAbstract) {
+    if (value && value->is_string()) {
+      // The common case needs no label.
+      const TypeInfo* type = TypeInfo::Find(value->get_ref<const std::string&>());
+      if (type && (allowAbstract || !type->abstract())) return type;
+    }
+    return TypeFrom(value, path, label + ".type", allowAbstract);
+  }
+
+  const TypeInfo* TypeFrom(const json* value, const std::string& path, const std::string& label, bool allowAbstract) {
+    if (!value || !value->is_string()) {
       Error(path, label, "expects the name of a component type");
       return nullptr;
     }
-    const std::string& name = it->get_ref<const std::string&>();
+    const std::string& name = value->get_ref<const std::string&>();
     const TypeInfo* type = TypeInfo::Find(name);
     if (!type) {
       Error(path, label, fmt::format("unknown component type '{}'", name));
@@ -336,6 +359,25 @@ class FileBuilder {
     }
   }
 
+  // The members of an object of the file by name, found in one walk over them (most objects have
+  // few): values[i] is the member names[i], or none; the members of no such name go to unknown.
+  template <std::size_t N>
+  static std::array<const json*, N> Pick(const json& j, const std::string_view (&names)[N],
+                                         std::vector<const std::string*>& unknown) {
+    std::array<const json*, N> values{};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const auto known = std::find(std::begin(names), std::end(names), key);
+      if (known == std::end(names)) unknown.push_back(&key);
+      else values[static_cast<std::size_t>(known - std::begin(names))] = &*it;
+    }
+    return values;
+  }
+
+  void ReportUnknown(const std::vector<const std::string*>& unknown, const std::string& path, const std::string& prefix) {
+    for (const std::string* key : unknown) Error(path, prefix + *key, fmt::format("unknown member \"{}\"", *key));
+  }
+
   void CheckMembers(const json& j, Members allowed, const std::string& path, const std::string& prefix) {
     for (const auto& [key, value] : j.items())
       if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
@@ -343,17 +385,18 @@ class FileBuilder {
   }
 
   // tag, layer, active, static and transform: on objects, instance roots and overrides alike.
-  // Found in one walk over the members (most objects have few), then applied in a fixed order.
-  void ApplyCommon(Object& o, const json& j, const std::string& path, const std::string& prefix) {
+  struct Common {
     const json *tag = nullptr, *layer = nullptr, *active = nullptr, *isStatic = nullptr, *transform = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      if (key == "tag") tag = &*it;
-      else if (key == "layer") layer = &*it;
-      else if (key == "active") active = &*it;
-      else if (key == "static") isStatic = &*it;
-      else if (key == "transform") transform = &*it;
-    }
+  };
+
+  static Common CommonOf(const json& j) {
+    std::vector<const std::string*> others;
+    const auto m = Pick(j, kCommonMembers, others);
+    return Common{m[0], m[1], m[2], m[3], m[4]};
+  }
+
+  void ApplyCommon(Object& o, const Common& common, const std::string& path, const std::string& prefix) {
+    const auto& [tag, layer, active, isStatic, transform] = common;
     if (tag) {
       if (tag->is_string()) o.tag = tag->get_ref<const std::string&>();
       else Error(path, prefix + "tag", fmt::format("expects a string, got {}", DescribeJson(*tag)));
@@ -488,7 +531,7 @@ class FileBuilder {
         Error(path, label + ".name", fmt::format("expects a string, got {}", DescribeJson(*it)));
       }
     }
-    ApplyCommon(target, ov, path, label + ".");
+    ApplyCommon(target, CommonOf(ov), path, label + ".");
   }
 
   // A deep copy of a template into this file's scene, with no lifecycle: the scene is not live.
