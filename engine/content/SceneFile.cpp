@@ -143,6 +143,15 @@ std::optional<ParseResult> ParseContentJson(std::string_view text, std::string& 
   return ParseResult{std::move(parsed->doc), DuplicateMessages(*parsed)};
 }
 
+// Where an object stands in its list ("children[3]", "objects[0]"; nothing for a file's root),
+// put into words only for a problem.
+struct Where {
+  const char* list = nullptr;
+  std::size_t index = 0;
+  bool empty() const { return list == nullptr; }
+  std::string Text() const { return list ? fmt::format("{}[{}]", list, index) : std::string(); }
+};
+
 // One file being built: its objects, the references waiting for them, its problems.
 class FileBuilder {
  public:
@@ -155,13 +164,13 @@ class FileBuilder {
     errors_.push_back({file_, std::move(objectPath), std::move(field), std::move(message)});
   }
 
-  Object* BuildNode(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+  Object* BuildNode(const json& j, Transform* parent, const std::string& parentPath, Where where) {
     if (!j.is_object()) {
-      Error(parentPath, where, fmt::format("an object must be a JSON object, got {}", DescribeJson(j)));
+      Error(parentPath, where.Text(), fmt::format("an object must be a JSON object, got {}", DescribeJson(j)));
       return nullptr;
     }
     if (depth_ >= kMaxDepth) {
-      Error(parentPath, where, fmt::format("objects nest deeper than {} levels", kMaxDepth));
+      Error(parentPath, where.Text(), fmt::format("objects nest deeper than {} levels", kMaxDepth));
       return nullptr;
     }
     ++depth_;
@@ -198,7 +207,7 @@ class FileBuilder {
   }
 
  private:
-  Object* BuildObject(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+  Object* BuildObject(const json& j, Transform* parent, const std::string& parentPath, Where where) {
     std::vector<const std::string*> unknown;
     // name, tag, layer, active, static, transform, components, children
     const auto m = Pick(j, kObjectMembers, unknown);
@@ -206,12 +215,12 @@ class FileBuilder {
     if (m[0] && m[0]->is_string()) {
       name = m[0]->get_ref<const std::string&>();
     } else {
-      Error(parentPath, where.empty() ? "name" : where + ".name", "an object needs a \"name\" (a string)");
-      name = where.empty() ? "(unnamed)" : where;
+      Error(parentPath, where.empty() ? "name" : where.Text() + ".name", "an object needs a \"name\" (a string)");
+      name = where.empty() ? "(unnamed)" : where.Text();
     }
     Object* o = Attach(scene_.CreateObject(name), parent);
     const std::string path = JoinPath(parentPath, name);
-    ReportUnknown(unknown, path, "");
+    ReportUnknown(unknown, path, {});
     ApplyCommon(*o, Common{m[1], m[2], m[3], m[4], m[5]}, path, "");
     if (const json* components = m[6]) {
       if (!components->is_array()) {
@@ -224,10 +233,10 @@ class FileBuilder {
     return o;
   }
 
-  Object* BuildInstance(const json& j, Transform* parent, const std::string& parentPath, const std::string& where) {
+  Object* BuildInstance(const json& j, Transform* parent, const std::string& parentPath, Where where) {
     const json& t = j["template"];
     if (!t.is_string() || t.get_ref<const std::string&>().empty()) {
-      Error(parentPath, where.empty() ? "template" : where + ".template",
+      Error(parentPath, where.empty() ? "template" : where.Text() + ".template",
             fmt::format("expects a template path, got {}", DescribeJson(t)));
       return nullptr;
     }
@@ -240,7 +249,7 @@ class FileBuilder {
     const std::string shownName =
         renamed ? nameValue->get<std::string>() : templatePath.substr(templatePath.rfind('/') + 1);
     const std::string givenPath = JoinPath(parentPath, shownName);
-    ReportUnknown(unknown, givenPath, "");
+    ReportUnknown(unknown, givenPath, {});
     Object* source = Resources::LoadTemplate(templatePath, errors_);
     if (!source) {
       Error(givenPath, "template", fmt::format("missing resource: template '{}' could not be loaded", templatePath));
@@ -276,7 +285,7 @@ class FileBuilder {
       return;
     }
     for (std::size_t i = 0; i < children->size(); ++i)
-      BuildNode((*children)[i], &o.transform(), path, fmt::format("children[{}]", i));
+      BuildNode((*children)[i], &o.transform(), path, Where{"children", i});
   }
 
   void BuildComponent(Object& o, const json& cj, std::size_t index, const std::string& path) {
@@ -287,7 +296,7 @@ class FileBuilder {
     }
     std::vector<const std::string*> unknown;
     const auto m = Pick(cj, kComponentMembers, unknown);  // type, enabled, fields
-    ReportUnknown(unknown, path, label + ".");
+    ReportUnknown(unknown, path, label);
     const TypeInfo* type = TypeNamed(m[0], path, label, false);
     if (!type) return;
     Component* c = o.AddComponent(*type);
@@ -295,7 +304,7 @@ class FileBuilder {
       if (enabled->is_boolean()) c->SetEnabled(enabled->get<bool>());
       else Error(path, label + ".enabled", fmt::format("{}: expects true or false, got {}", type->name(), DescribeJson(*enabled)));
     }
-    if (m[2]) BindFields(*c, *m[2], path, label + ".fields", false);
+    if (m[2]) BindFields(*c, *m[2], path, label, false);
   }
 
   // allowAbstract: for finding components of a base type, not for creating one.
@@ -335,15 +344,16 @@ class FileBuilder {
 
   // replace: the values overwrite earlier ones of this file (overrides), so references still
   // waiting for those earlier values are dropped first.
+  // label: the component's or the override's ("components[1]"); the fields are label.fields.
   void BindFields(Component& c, const json& fields, const std::string& path, const std::string& label, bool replace) {
     if (!fields.is_object()) {
-      Error(path, label, fmt::format("{}: expects an object of field values, got {}", c.Type().name(), DescribeJson(fields)));
+      Error(path, label + ".fields", fmt::format("{}: expects an object of field values, got {}", c.Type().name(), DescribeJson(fields)));
       return;
     }
     std::vector<FieldProblem> problems;
     std::string fieldLabel;  // one buffer for every field's label
     for (const auto& [key, value] : fields.items()) {
-      fieldLabel.assign(label).append(".").append(key);
+      fieldLabel.assign(label).append(".fields.").append(key);
       const FieldInfo* f = c.Type().FindField(key);
       if (!f) {
         Error(path, fieldLabel, fmt::format("{} has no field '{}'", c.Type().name(), key));
@@ -374,8 +384,10 @@ class FileBuilder {
     return values;
   }
 
-  void ReportUnknown(const std::vector<const std::string*>& unknown, const std::string& path, const std::string& prefix) {
-    for (const std::string* key : unknown) Error(path, prefix + *key, fmt::format("unknown member \"{}\"", *key));
+  // owner: the label of what holds the members ("components[2]"), or none for an object's own.
+  void ReportUnknown(const std::vector<const std::string*>& unknown, const std::string& path, std::string_view owner) {
+    for (const std::string* key : unknown)
+      Error(path, owner.empty() ? *key : fmt::format("{}.{}", owner, *key), fmt::format("unknown member \"{}\"", *key));
   }
 
   void CheckMembers(const json& j, Members allowed, const std::string& path, const std::string& prefix) {
@@ -519,7 +531,7 @@ class FileBuilder {
         if (it->is_boolean()) c->SetEnabled(it->get<bool>());
         else Error(path, label + ".enabled", fmt::format("expects true or false, got {}", DescribeJson(*it)));
       }
-      if (auto it = ov.find("fields"); it != ov.end()) BindFields(*c, *it, path, label + ".fields", true);
+      if (auto it = ov.find("fields"); it != ov.end()) BindFields(*c, *it, path, label, true);
     } else if (ov.contains("fields") || ov.contains("enabled") || ov.contains("index")) {
       Error(path, label, "\"fields\", \"enabled\" and \"index\" override a component: name it with \"component\"");
     }
@@ -656,7 +668,7 @@ Object* BuildTemplateText(std::string_view text, const std::string& file, const 
     return nullptr;
   }
   FileBuilder b(file, key, scene, errors);
-  b.BuildNode(parsed->doc, nullptr, "", "");
+  b.BuildNode(parsed->doc, nullptr, "", Where{});
   b.ResolveReferences();
   TemplateCache::Leave();
   if (errors.size() == before && !b.roots().empty()) return b.roots().front();
@@ -725,7 +737,7 @@ bool BuildScene(std::string_view path, Scene& scene, std::vector<ContentError>& 
     return false;
   }
   FileBuilder b(file, "", scene, errors);
-  for (std::size_t i = 0; i < objects->size(); ++i) b.BuildNode((*objects)[i], nullptr, "", fmt::format("objects[{}]", i));
+  for (std::size_t i = 0; i < objects->size(); ++i) b.BuildNode((*objects)[i], nullptr, "", Where{"objects", i});
   b.ResolveReferences();
   TemplateCache::Leave();
   if (errors.size() == before) return true;
