@@ -93,7 +93,8 @@ class GuardedBuilder {
   bool number_integer(json::number_integer_t n) { return Add(json(n)); }
   bool number_unsigned(json::number_unsigned_t n) { return Add(json(n)); }
   bool number_float(json::number_float_t n, const json::string_t&) { return Add(json(n)); }
-  bool string(json::string_t& s) { return Add(json(std::move(s))); }
+  // Copied, not taken: the lexer reads the next token into the same buffer, which keeps its room.
+  bool string(json::string_t& s) { return Add(json(s)); }
   bool binary(json::binary_t& b) { return Add(json::binary(std::move(b))); }
 
   bool start_object(std::size_t) { return Open(json::object()); }
