@@ -124,6 +124,7 @@ class OpenFile {
   OpenFile(const fs::path& file, std::string& why) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat info {};
     if (fd_ < 0) {
+      missing_ = errno == ENOENT || errno == ENOTDIR;
       why = std::error_code(errno, std::generic_category()).message();
     } else if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
       why = "is not a file that can be read";
@@ -141,6 +142,7 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
 
   bool ok() const { return ok_; }
+  bool missing() const { return missing_; }  // nothing of that name to open
   std::uint64_t size() const { return size_; }
   // Reads n bytes from offset at; false (why set) when the file has fewer or a read fails.
   bool ReadAt(std::uint64_t at, char* out, std::size_t n, std::string& why) const {
@@ -160,6 +162,7 @@ class OpenFile {
   int fd_;
   std::uint64_t size_ = 0;
   bool ok_ = false;
+  bool missing_ = false;
 };
 
 }  // namespace
@@ -340,8 +343,9 @@ std::optional<Picture> ReadPicture(std::string_view bytes, int maxSide, std::str
 // A content picture's size, checked without decoding: the header, and for a PNG its chunks, read
 // from the file as the walk goes (a few small reads, not the whole file). Other formats are read
 // whole and left to their decoder.
-std::optional<Picture> SizePictureFile(const fs::path& file, std::string& why) {
+std::optional<Picture> SizePictureFile(const fs::path& file, std::string& why, bool& missing) {
   const OpenFile in(file, why);
+  missing = in.missing();
   if (!in.ok()) return std::nullopt;
   const std::uint64_t size = in.size();
   constexpr std::size_t kHeadBytes = 4096;
@@ -378,36 +382,54 @@ AssetRef<Picture> LoadPicture(std::string_view path) {
     std::lock_guard lock(S().mutex);
     if (auto it = S().picturesByPath.find(path); it != S().picturesByPath.end()) return it->second;
   }
-  const std::optional<fs::path> file = ResolveWith(path, kPictureExtensions);
-  if (!file) {
-    log::Error("No picture '{}' under the content folder '{}' (tried .png)", path, Root().string());
-    return nullptr;
-  }
-  const std::string key = file->string();
-  {
-    std::lock_guard lock(S().mutex);
-    if (auto it = S().pictures.find(key); it != S().pictures.end())
-      return S().picturesByPath.emplace(std::string(path), it->second).first->second;
-  }
-  std::string why;
-  std::optional<Picture> decoded;
-  if (GetPictureDecoding() == PictureDecoding::AtLoad) {
-    if (std::optional<std::string> bytes = ReadFile(*file, why)) decoded = ReadPicture(*bytes, kMaxPictureSide, why);
+  const bool atLoad = GetPictureDecoding() == PictureDecoding::AtLoad;
+  // The usual name, a path without its extension, has its .png opened straight away rather than
+  // looked for first; any other name, or that file missing, is resolved as every resource is.
+  std::optional<fs::path> file;
+  bool opened = false;
+  if (!atLoad && SafePath(path) && ResourceName(path) == path) {
+    file = S().root / fs::path(std::string(path) + ".png");
+    opened = true;
   } else {
-    decoded = SizePictureFile(*file, why);
+    file = ResolveWith(path, kPictureExtensions);
   }
-  if (!decoded) {
-    log::Error("Picture '{}' ({}) refused: {}", path, key, why);
-    return nullptr;
+  for (;;) {
+    if (!file) {
+      log::Error("No picture '{}' under the content folder '{}' (tried .png)", path, Root().string());
+      return nullptr;
+    }
+    const std::string key = file->string();
+    {
+      std::lock_guard lock(S().mutex);
+      if (auto it = S().pictures.find(key); it != S().pictures.end())
+        return S().picturesByPath.emplace(std::string(path), it->second).first->second;
+    }
+    std::string why;
+    bool missing = false;
+    std::optional<Picture> decoded;
+    if (atLoad) {
+      if (std::optional<std::string> bytes = ReadFile(*file, why)) decoded = ReadPicture(*bytes, kMaxPictureSide, why);
+    } else {
+      decoded = SizePictureFile(*file, why, missing);
+    }
+    if (!decoded && missing && opened) {
+      opened = false;
+      file = ResolveWith(path, kPictureExtensions);
+      continue;
+    }
+    if (!decoded) {
+      log::Error("Picture '{}' ({}) refused: {}", path, key, why);
+      return nullptr;
+    }
+    auto picture = std::make_shared<Picture>();
+    picture->path = ResourceName(path);
+    picture->width = decoded->width;
+    picture->height = decoded->height;
+    picture->DecodeOnUse(*file, std::move(decoded->rgba));
+    std::lock_guard lock(S().mutex);
+    const AssetRef<Picture>& kept = S().pictures.emplace(key, std::move(picture)).first->second;
+    return S().picturesByPath.emplace(std::string(path), kept).first->second;
   }
-  auto picture = std::make_shared<Picture>();
-  picture->path = ResourceName(path);
-  picture->width = decoded->width;
-  picture->height = decoded->height;
-  picture->DecodeOnUse(*file, std::move(decoded->rgba));
-  std::lock_guard lock(S().mutex);
-  const AssetRef<Picture>& kept = S().pictures.emplace(key, std::move(picture)).first->second;
-  return S().picturesByPath.emplace(std::string(path), kept).first->second;
 }
 
 AssetRef<SoundClip> LoadSound(std::string_view path) {
