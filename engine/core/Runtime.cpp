@@ -1,7 +1,6 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeInfo.h"
@@ -331,7 +330,9 @@ Object* Runtime::Instantiate(const Object& original, Transform* parent) {
 Object* Runtime::CloneTree(const Object& original, Scene& target, Transform* parent) {
   // Clone where no lifecycle runs, remap references, then move in and wake up when live.
   Scene& staging = target.live() ? *assets_ : target;
-  std::unordered_map<Trackable*, Trackable*> map;
+  // Source to copy, sorted once the tree is made: a template's tree is small, and a flat list
+  // costs no allocation per entry as a hash map's nodes do.
+  std::vector<std::pair<Trackable*, Trackable*>> map;
   std::vector<std::pair<const Object*, Object*>> pairs;
 
   std::function<Object*(const Object&, Object*)> cloneTree = [&](const Object& src, Object* dstParent) {
@@ -348,14 +349,14 @@ Object* Runtime::CloneTree(const Object& original, Scene& target, Transform* par
     dst->transform_.localPosition_ = src.transform_.localPosition_;
     dst->transform_.localRotation_ = src.transform_.localRotation_;
     dst->transform_.localScale_ = src.transform_.localScale_;
-    map[const_cast<Object*>(&src)] = dst;
-    map[const_cast<Transform*>(&src.transform_)] = &dst->transform_;
+    map.emplace_back(const_cast<Object*>(&src), dst);
+    map.emplace_back(const_cast<Transform*>(&src.transform_), &dst->transform_);
     pairs.emplace_back(&src, dst);
     for (const auto& c : src.components_) {
       auto copy = c->Type().Create();
       HOST_ASSERT(copy, "a template holds a component of an abstract type");
       copy->enabled_ = c->enabled_;
-      map[c.get()] = copy.get();
+      map.emplace_back(c.get(), copy.get());
       dst->Attach(std::move(copy));
     }
     for (Transform* child : src.transform_.children_) cloneTree(child->gameObject(), dst);
@@ -363,9 +364,10 @@ Object* Runtime::CloneTree(const Object& original, Scene& target, Transform* par
   };
   Object* root = cloneTree(original, nullptr);
 
+  std::sort(map.begin(), map.end());
   const RefRemap remap = [&](Trackable* t) -> Trackable* {
-    auto it = map.find(t);
-    return it == map.end() ? t : it->second;
+    auto it = std::lower_bound(map.begin(), map.end(), t, [](const auto& entry, Trackable* key) { return entry.first < key; });
+    return it == map.end() || it->first != t ? t : it->second;
   };
   for (auto& [src, dst] : pairs)
     for (std::size_t i = 0; i < src->components_.size(); ++i)
