@@ -3,7 +3,8 @@
 // against nlohmann::json::parse of the text of those same JSON files, and against reading them
 // from disk and parsing them; the figure kept is the ratio of the template build to parsing the
 // files it reads, measured in one run with the two interleaved (goal: at most 2). Every build
-// starts from an empty resource cache, as the level's first load does.
+// starts from an empty resource cache, as the level's first load does; the same build is also
+// timed just after the main menu has loaded in its runtime, as a player's first level is built.
 //
 // Then what a player waits for: the play scene with a level through its first frame, headless
 // from cold caches; and drawn off-screen by the game's renderers after the main menu has been
@@ -117,6 +118,20 @@ void CollectFilesRead() {
   gFiles.insert(gFiles.end(), pictures.begin(), pictures.end());
 }
 
+// A preferences store of the benchmark's own while it lives, removed with its end.
+struct BenchPrefs {
+  fs::path file;
+  explicit BenchPrefs(const char* name) : file(fs::temp_directory_path() / name) {
+    host::InstallPrefs(std::make_unique<host::PrefsStore>(file));
+  }
+  ~BenchPrefs() {
+    host::InstallPrefs(nullptr);
+    fs::remove(file);
+  }
+  BenchPrefs(const BenchPrefs&) = delete;
+  BenchPrefs& operator=(const BenchPrefs&) = delete;
+};
+
 double Mean(double total, const benchmark::State& state) {
   return state.iterations() ? total / static_cast<double>(state.iterations()) : 0.0;
 }
@@ -170,11 +185,42 @@ void BM_LevelBuildAgainstParsingItsFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelBuildAgainstParsingItsFiles)->Unit(benchmark::kMillisecond);
 
+// The same build in a runtime that has just loaded the main menu, as a player's first level is
+// built: whatever the menu left in the resource and template caches is reused.
+std::vector<double> gBuildsAfterMenu;
+
+void BM_LevelBuildAfterTheMenu(benchmark::State& state) {
+  const BenchPrefs prefs("jib-bench-levels-after-menu.sqlite3");
+  for (auto _ : state) {
+    state.PauseTiming();
+    host::Resources::Clear();
+    host::Resources::SetRoot(gContent);
+    auto rt = std::make_unique<host::Runtime>();
+    if (!host::InstallContentScenes(*rt) || !rt->LoadSceneNow(SceneNames::kMainMenu)) {
+      state.SkipWithError("the main menu did not load");
+      break;
+    }
+    state.ResumeTiming();
+    std::vector<host::ContentError> errors;
+    const auto t0 = std::chrono::steady_clock::now();
+    host::Object* root = host::BuildTemplate("Levels/" + gLevel, rt->assetScene(), errors);
+    gBuildsAfterMenu.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.PauseTiming();
+    if (root) host::DiscardTrees({root});
+    rt.reset();
+    state.ResumeTiming();
+    if (!root) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_LevelBuildAfterTheMenu)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 // The play scene with the level, through its first frame (the level controller loads the level
 // in its Start): what a player waits for between the fade and the first frame of play.
 void BM_PlaySceneWithLevel(benchmark::State& state) {
-  const fs::path store = fs::temp_directory_path() / "jib-bench-levels.sqlite3";
-  host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
+  const BenchPrefs prefs("jib-bench-levels.sqlite3");
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -200,8 +246,6 @@ void BM_PlaySceneWithLevel(benchmark::State& state) {
     }
   }
   gSceneSeconds = Mean(total, state);
-  host::InstallPrefs(nullptr);
-  fs::remove(store);
 }
 BENCHMARK(BM_PlaySceneWithLevel)->Unit(benchmark::kMillisecond);
 
@@ -214,8 +258,7 @@ constexpr int kMenuFrames = 3;
 // then the play scene loaded with the level in the same runtime and its first frame drawn, as the
 // window does it. Timed from the scene load to the end of that frame's drawing.
 void BM_MenuThenLevelFirstFrameDrawn(benchmark::State& state) {
-  const fs::path store = fs::temp_directory_path() / "jib-bench-levels-menu.sqlite3";
-  host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
+  const BenchPrefs prefs("jib-bench-levels-menu.sqlite3");
   host::OffscreenContext context;
   if (!context.Open()) {
     state.SkipWithError("no off-screen GL 3.3 context");
@@ -257,8 +300,6 @@ void BM_MenuThenLevelFirstFrameDrawn(benchmark::State& state) {
       break;
     }
   }
-  host::InstallPrefs(nullptr);
-  fs::remove(store);
 }
 BENCHMARK(BM_MenuThenLevelFirstFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -291,6 +332,12 @@ int main(int argc, char** argv) {
                 "JSON ones: min %.3f median %.3f ms; ratio of mins %.2f, of medians %.2f\n",
                 gFiles.size(), gFiles.size() - gTexts.size(), readParse.min * 1e3, readParse.median * 1e3,
                 build.min / readParse.min, build.median / readParse.median);
+    if (!gBuildsAfterMenu.empty()) {
+      const jibbench::Spread after = jibbench::SpreadOf(gBuildsAfterMenu);
+      std::printf("  the same build just after the main menu loaded in its runtime: min %.3f median %.3f ms (its "
+                  "runs are not interleaved with the parse)\n",
+                  after.min * 1e3, after.median * 1e3);
+    }
     std::printf("  play scene with it through its first frame, headless, cold: %.3f ms\n", gSceneSeconds * 1e3);
   }
   if (!gMenuToLevel.empty()) {
