@@ -160,8 +160,8 @@ App::App(Setup setup) : setup_(std::move(setup)) {
   });
   if (!setup_.timeline.empty() || !setup_.timeline.header().level.empty()) {
     timeline_ = &setup_.timeline;
-    if (!setup_.timeline.header().settings.empty())
-      runSettings_ = SettingsFromHeader(setup_.timeline.header().settings, ControlSettings::Stored());
+    if (const InputTimeline::Header& h = setup_.timeline.header(); !h.settings.empty() || !h.keys.empty() || !h.pads.empty())
+      runSettings_ = SettingsFromHeader(setup_.timeline.header(), ControlSettings::Stored());
   }
   if (setup_.window) firstHelp_ = std::make_unique<FirstLaunchHelp>();
   Replays::Install(this);
@@ -350,7 +350,7 @@ void App::SceneLoaded(host::Scene& scene) {
     timelineStart_ = now;
     runtime_.input().Clear();
     host::Random::InitState(watched_.header().seed.value_or(host::Random::kStartSeed));
-    ControlSettings::Override(SettingsFromHeader(watched_.header().settings, ControlSettings::Stored()));
+    ControlSettings::Override(SettingsFromHeader(watched_.header(), ControlSettings::Stored()));
     host::log::Info("Watching the replay of {}", GlobalData::currentLevel());
     return;
   }

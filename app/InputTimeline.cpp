@@ -1,6 +1,7 @@
 #include "app/InputTimeline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "game/PlayerSettings.h"
 
 namespace {
 
@@ -25,11 +27,12 @@ std::string Quoted(const std::string& word) { return "'" + host::log::Excerpt(wo
 
 namespace {
 
-// The settings a replay's header may set, with the values each can hold.
+// The settings a replay's header may set, with the values each can hold. A name ending in '.'
+// is a family, one per axis: "invert.Yaw".
 struct SettingRange {
   const char* name;
   double min, max;
-  bool whole;  // a switch or a mode: whole numbers only
+  bool whole;  // a switch, a mode or a percentage: whole numbers only
 };
 constexpr SettingRange kSettings[] = {
     // name           min    max   whole
@@ -38,7 +41,21 @@ constexpr SettingRange kSettings[] = {
     {"reverseHoist",  0.0,   1.0,  true},
     {"fineFactor",    0.01,  1.0,  false},
     {"rampSeconds",   0.0,   5.0,  false},
+    {"invert.",       0.0,   1.0,  true},
+    {"sensitivity.",  PlayerSettings::kMinSensitivity, PlayerSettings::kMaxSensitivity, true},
 };
+
+// A name the header may use for an action or an axis: letters and digits.
+bool PlainName(std::string_view name) {
+  return !name.empty() && name.size() <= 64 &&
+         std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool Names(const SettingRange& r, const std::string& name) {
+  const std::string_view family(r.name);
+  if (!family.ends_with('.')) return name == family;
+  return name.starts_with(family) && PlainName(std::string_view(name).substr(family.size()));
+}
 
 }  // namespace
 
@@ -73,7 +90,7 @@ bool ParseHeaderLine(const std::vector<std::string>& w, InputTimeline::Header& h
   if (verb == "setting") {
     double v = 0;
     if (w.size() != 3) return why = "expected 'setting NAME VALUE'", false;
-    const auto range = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingRange& r) { return w[1] == r.name; });
+    const auto range = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingRange& r) { return Names(r, w[1]); });
     if (range == std::end(kSettings)) return why = "unknown setting " + Quoted(w[1]), false;
     if (!ParseNumber(w[2], v)) return why = "setting value " + Quoted(w[2]) + " is not a number", false;
     if (v < range->min || v > range->max || (range->whole && v != std::floor(v)))
@@ -81,6 +98,23 @@ bool ParseHeaderLine(const std::vector<std::string>& w, InputTimeline::Header& h
                                range->whole ? " (whole numbers)" : ""),
              false;
     h.settings[w[1]] = v;
+    return true;
+  }
+  if (verb == "keys") {
+    if (w.size() != 3) return why = "expected 'keys ACTION KEY,KEY'", false;
+    if (!PlainName(w[1])) return why = "keys: " + Quoted(w[1]) + " is no action's name", false;
+    const std::optional<PlayerSettings::Slots> slots = PlayerSettings::ParseSlots(w[2]);
+    if (!slots) return why = "keys " + w[1] + ": " + Quoted(w[2]) + " is not two key names with a comma between", false;
+    h.keys[w[1]] = *slots;
+    return true;
+  }
+  if (verb == "pad") {
+    if (w.size() != 3) return why = "expected 'pad ACTION BUTTON' (or 'none')", false;
+    if (!PlainName(w[1])) return why = "pad: " + Quoted(w[1]) + " is no action's name", false;
+    const std::optional<host::Key> k = w[2] == "none" ? std::optional<host::Key>(host::Key::Count) : host::KeyFromName(w[2]);
+    if (!k || (*k != host::Key::Count && !host::IsPadButton(*k)))
+      return why = "pad " + w[1] + ": " + Quoted(w[2]) + " is no pad button", false;
+    h.pads[w[1]] = *k;
     return true;
   }
   why = "expected a time in seconds, got " + Quoted(verb);

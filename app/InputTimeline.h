@@ -21,6 +21,13 @@
 //   level Level1
 //   seed 1780113133
 //   setting softLanding 1
+//   setting invert.Trolley 1     an axis's inversion (0 or 1) and sensitivity (percent)
+//   setting sensitivity.Pulley 150
+//   keys HoistDown J,PageDown    an action's two key slots ("J," leaves the second one empty)
+//   pad Grab GamepadX            an action's pad button ("none": none)
+//
+// A header without keys, pad or axis lines (a replay from before they were written down) plays with
+// the player's own for those.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +37,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "game/PlayerSettings.h"
 
 class InputTimeline {
  public:
@@ -48,8 +56,10 @@ class InputTimeline {
     std::string level;                      // empty: none named
     std::optional<std::uint64_t> seed;
     std::map<std::string, double> settings;  // by name (see SettingNames)
+    std::map<std::string, PlayerSettings::Slots> keys;  // by action
+    std::map<std::string, host::Key> pads;              // by action; Count: none
   };
-  // The settings a header may set.
+  // The settings a header may set ("invert." and "sensitivity." stand for one per axis).
   static const std::vector<std::string>& SettingNames();
 
   // Parses the text; a malformed line gives an error naming its line number.

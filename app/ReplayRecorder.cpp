@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <system_error>
 
@@ -25,6 +26,9 @@ void ReplayRecorder::Begin(const std::string& level, std::uint64_t seed, const C
   text_ += "level " + level + "\n";
   text_ += fmt::format("seed {}\n", seed);
   for (const auto& [name, value] : SettingsForHeader(settings)) text_ += "setting " + name + " " + Number(value) + "\n";
+  for (const auto& [action, slots] : settings.keys) text_ += "keys " + action + " " + PlayerSettings::SlotsText(slots) + "\n";
+  for (const auto& [action, button] : settings.pads)
+    text_ += "pad " + action + " " + (button == host::Key::Count ? std::string("none") : std::string(host::KeyName(button))) + "\n";
   // Keys already down as the level loads (a key still held from the screen before).
   heldAtStart_.clear();
   for (std::size_t k = 0; k < static_cast<std::size_t>(host::Key::Count); ++k)
@@ -81,21 +85,31 @@ void ReplayRecorder::End(double frameStart) {
 }
 
 std::map<std::string, double> SettingsForHeader(const ControlSettings& s) {
-  return {{"softLanding", s.softLanding ? 1.0 : 0.0},
-          {"swayAssist", static_cast<double>(s.swayAssist)},
-          {"reverseHoist", s.reverseHoist ? 1.0 : 0.0},
-          {"fineFactor", static_cast<double>(s.fineFactor)},
-          {"rampSeconds", static_cast<double>(s.rampSeconds)}};
+  std::map<std::string, double> named = {{"softLanding", s.softLanding ? 1.0 : 0.0},
+                                         {"swayAssist", static_cast<double>(s.swayAssist)},
+                                         {"reverseHoist", s.reverseHoist ? 1.0 : 0.0},
+                                         {"fineFactor", static_cast<double>(s.fineFactor)},
+                                         {"rampSeconds", static_cast<double>(s.rampSeconds)}};
+  for (const auto& [axis, setting] : s.axes) {
+    named["invert." + axis] = setting.invert ? 1.0 : 0.0;
+    named["sensitivity." + axis] = static_cast<double>(setting.sensitivityPercent);
+  }
+  return named;
 }
 
-ControlSettings SettingsFromHeader(const std::map<std::string, double>& named, ControlSettings s) {
-  for (const auto& [name, value] : named) {
-    if (name == "softLanding") s.softLanding = value != 0.0;
-    else if (name == "swayAssist") s.swayAssist = static_cast<int>(value);
-    else if (name == "reverseHoist") s.reverseHoist = value != 0.0;
-    else if (name == "fineFactor") s.fineFactor = static_cast<float>(value);
-    else if (name == "rampSeconds") s.rampSeconds = static_cast<float>(value);
+ControlSettings SettingsFromHeader(const InputTimeline::Header& header, ControlSettings s) {
+  for (const auto& [name, value] : header.settings) {
+    const std::string_view n(name);
+    if (n == "softLanding") s.softLanding = value != 0.0;
+    else if (n == "swayAssist") s.swayAssist = static_cast<int>(value);
+    else if (n == "reverseHoist") s.reverseHoist = value != 0.0;
+    else if (n == "fineFactor") s.fineFactor = static_cast<float>(value);
+    else if (n == "rampSeconds") s.rampSeconds = static_cast<float>(value);
+    else if (n.starts_with("invert.")) s.axes[std::string(n.substr(7))].invert = value != 0.0;
+    else if (n.starts_with("sensitivity.")) s.axes[std::string(n.substr(12))].sensitivityPercent = static_cast<int>(value);
   }
+  for (const auto& [action, slots] : header.keys) s.keys[action] = slots;
+  for (const auto& [action, button] : header.pads) s.pads[action] = button;
   return s;
 }
 

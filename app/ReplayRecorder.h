@@ -1,7 +1,8 @@
 #pragma once
 // ReplayRecorder: writes down a level as it is played, in the --input timeline's format
 // (InputTimeline.h), so the replay plays the level again frame for frame: a header with the
-// level, its random seed and the control settings in force, then everything fed to the input in
+// level, its random seed and the control settings in force (the keys of every action and the
+// axes' tuning among them), then everything fed to the input in
 // each frame just before it is ticked (key edges, focus changes, the kind of device used, device
 // fine control, every axis
 // value that changed, the clicks that landed on the UI) and each change of frame time, up to the
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InputTimeline.h"
 #include "engine/input/Input.h"
 #include "game/ControlSettings.h"
 
@@ -56,9 +58,10 @@ class ReplayRecorder {
   std::vector<host::Key> heldAtStart_;
 };
 
-// The settings a replay header names, and back (unnamed ones keep base's).
+// The numeric settings a replay header names (its keys lines are the settings' keys), and back
+// from a header (what it does not name keeps base's).
 std::map<std::string, double> SettingsForHeader(const ControlSettings& s);
-ControlSettings SettingsFromHeader(const std::map<std::string, double>& named, ControlSettings base);
+ControlSettings SettingsFromHeader(const InputTimeline::Header& header, ControlSettings base);
 
 // A level name fit to name a file by: letters, digits, '_' and '-' only, at most 64 of them.
 bool PlainLevelName(const std::string& name);

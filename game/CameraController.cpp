@@ -26,9 +26,9 @@ void CameraController::Describe(host::TypeBuilder<CameraController>& t) {
 void CameraController::ResetCurrentCam() { currentCam.reset(); }
 
 void CameraController::Update() {
-  // Not while the game is paused: the camera button is under the pause screen then. A pad's Y
-  // is the camera button too.
-  const bool key = host::Input::GetActionDown(kCameraAction) || host::Input::GetKeyDown(host::Key::GamepadY);
+  // Not while the game is paused: the camera button is under the pause screen then. The action's
+  // pad button (Y by default) is the camera button too.
+  const bool key = host::Input::GetActionDown(kCameraAction);
   if (key && host::Time::timeScale() > 0.0f) SwitchCamera();
 }
 

@@ -150,10 +150,14 @@ void Grabber::OnTriggerExit(host::Collider& other) {
 void Grabber::Update() {
   // The keyboard's grab: the "Grab" action's key (Space by default) does what a tap on the shown
   // button does, and only then, so a key pressed while nothing is offered (or while the game is
-  // paused) changes nothing. A pad's A does the same unless a panel over the play screen listens
-  // to the pad (its A is for the panel).
-  const bool key = host::Input::GetActionDown(kGrabAction) ||
-                   (host::Input::GetKeyDown(host::Key::GamepadA) && !host::NavigationGroup::Live());
+  // paused) changes nothing. Its pad button (A by default) does the same unless a panel over the
+  // play screen listens to the pad (its A is for the panel).
+  bool key = false;
+  if (host::Input::GetActionDown(kGrabAction))
+    if (const host::InputAction* grab = host::RT().input().FindAction(kGrabAction))
+      for (host::Key k : grab->keys)
+        key = key || (k != host::Key::Count && host::Input::GetKeyDown(k) &&
+                      !(host::IsGamepadKey(k) && host::NavigationGroup::Live()));
   if (key && buttonUI && buttonUI->showing && host::Time::timeScale() > 0.0f) GrabButtonPressed();
   host::SpringJoint* rope = ropeJoint.get();
   if (beingLowered && hookObjectRigidbody && HookSpeed() <= kRestingSpeed) {

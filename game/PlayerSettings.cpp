@@ -12,6 +12,7 @@
 #include "engine/scene/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/CameraController.h"
+#include "game/ControlSettings.h"
 #include "game/KnockEffects.h"
 #include "game/CraneController.h"
 #include "game/ProgressKeys.h"
@@ -24,6 +25,7 @@ using host::Key;
 
 std::string Stored(std::string_view name) { return std::string(kPrefix) + std::string(name); }
 std::string KeysKey(std::string_view action) { return Stored("keys." + std::string(action)); }
+std::string PadKey(std::string_view action) { return Stored("pad." + std::string(action)); }
 std::string InvertKey(std::string_view axis) { return Stored("invert." + std::string(axis)); }
 std::string SensitivityKey(std::string_view axis) { return Stored("sensitivity." + std::string(axis)); }
 const std::string kFineFactor = Stored("fineFactor");
@@ -32,42 +34,12 @@ const std::string kTextSize = Stored("textSize");
 const std::string kFullScreen = Stored("fullScreen");
 const std::string kVolumes[] = {Stored("masterVolume"), Stored("effectsVolume"), Stored("motorVolume")};
 
-constexpr int kMinSensitivity = 25, kMaxSensitivity = 200;
 constexpr int kMinFine = 10, kMaxFine = 75, kDefaultFine = 25;
 
 // A stored int, or the default when absent or outside lo..hi (a store from another version).
 int StoredInt(const std::string& key, int defaultValue, int lo, int hi) {
   const int v = host::Prefs().GetInt(key, defaultValue);
   return v < lo || v > hi ? defaultValue : v;
-}
-
-// "A,LeftArrow" -> the two slots; none when the text is not two known key names (or empty ones).
-std::optional<Slots> ParseSlots(std::string_view text) {
-  Slots slots{Key::Count, Key::Count};
-  std::size_t slot = 0, from = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', from);
-    const std::string_view name = text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
-    if (slot >= kSlots) return std::nullopt;
-    if (!name.empty()) {
-      const std::optional<Key> k = host::KeyFromName(name);
-      if (!k || *k == Key::Count) return std::nullopt;
-      slots[slot] = *k;
-    }
-    ++slot;
-    if (comma == std::string_view::npos) break;
-    from = comma + 1;
-  }
-  return slot == kSlots ? std::optional<Slots>(slots) : std::nullopt;
-}
-
-std::string SlotsText(const Slots& slots) {
-  std::string out;
-  for (std::size_t i = 0; i < kSlots; ++i) {
-    if (i) out += ',';
-    if (slots[i] != Key::Count) out += host::KeyName(slots[i]);
-  }
-  return out;
 }
 
 std::optional<Key> KeyField(const nlohmann::json& j, std::string& error, const std::string& where) {
@@ -131,6 +103,22 @@ bool ParseAction(const nlohmann::json& a, const ControlTable& table, ControlActi
     if (!k) return false;
     if (*k != Key::Count) out.fixed.push_back(*k);
   }
+  out.padHelp = a.value("padHelp", "");
+  if (a.contains("pad")) {
+    // The pad's sticks drive the axes; its buttons do the other actions.
+    if (!out.axis.empty()) {
+      error = where + ": an axis action has no pad button (the pad's sticks drive the axes)";
+      return false;
+    }
+    const std::optional<Key> k = KeyField(a["pad"], error, where);
+    if (!k) return false;
+    if (*k != Key::Count && !host::IsPadButton(*k)) {
+      error = where + ": the pad slot holds a pad button (GamepadA, GamepadStart, GamepadTrigger, ...), not " + std::string(host::KeyName(*k));
+      return false;
+    }
+    out.hasPad = true;
+    out.pad = *k;
+  }
   return true;
 }
 
@@ -152,6 +140,34 @@ T* InScene() {
 }
 
 }  // namespace
+
+std::optional<Slots> ParseSlots(std::string_view text) {
+  Slots slots{Key::Count, Key::Count};
+  std::size_t slot = 0, from = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', from);
+    const std::string_view name = text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    if (slot >= kSlots) return std::nullopt;
+    if (!name.empty()) {
+      const std::optional<Key> k = host::KeyFromName(name);
+      if (!k || *k == Key::Count) return std::nullopt;
+      slots[slot] = *k;
+    }
+    ++slot;
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  return slot == kSlots ? std::optional<Slots>(slots) : std::nullopt;
+}
+
+std::string SlotsText(const Slots& slots) {
+  std::string out;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (i) out += ',';
+    if (slots[i] != Key::Count) out += host::KeyName(slots[i]);
+  }
+  return out;
+}
 
 const ControlAction* ControlTable::Find(std::string_view name) const {
   for (const ControlAction& a : actions)
@@ -189,6 +205,7 @@ bool ParseControls(std::string_view json, ControlTable& out, std::string& error)
     }
     std::vector<Key> all(action.defaults.begin(), action.defaults.end());
     all.insert(all.end(), action.fixed.begin(), action.fixed.end());
+    all.push_back(action.pad);
     for (Key k : all) {
       if (k == Key::Count) continue;
       const auto [it, fresh] = owners.emplace(k, action.name);
@@ -235,6 +252,20 @@ Slots KeysOf(const ControlAction& action) {
   return *stored;
 }
 
+Key PadOf(const ControlAction& action) {
+  if (!action.hasPad) return Key::Count;
+  const std::string key = PadKey(action.name);
+  if (!host::Prefs().HasKey(key)) return action.pad;
+  const std::string name = host::Prefs().GetString(key);
+  if (name.empty()) return Key::Count;
+  const std::optional<Key> k = host::KeyFromName(name);
+  if (!k || !host::IsPadButton(*k)) {
+    host::log::Warning("The stored pad button of \"{}\" ({}) is not a pad button; it keeps its default", action.name, name);
+    return action.pad;
+  }
+  return *k;
+}
+
 AxisSetting AxisOf(std::string_view axis) {
   return {host::Prefs().GetInt(InvertKey(axis), 0) == 1,
           StoredInt(SensitivityKey(axis), 100, kMinSensitivity, kMaxSensitivity)};
@@ -260,7 +291,7 @@ std::vector<std::string> ConflictsWith(std::string_view action, Key key) {
   for (const ControlAction& other : Controls().actions) {
     if (other.name == action) continue;
     const Slots keys = KeysOf(other);
-    if (std::find(keys.begin(), keys.end(), key) != keys.end() ||
+    if (std::find(keys.begin(), keys.end(), key) != keys.end() || PadOf(other) == key ||
         std::find(other.fixed.begin(), other.fixed.end(), key) != other.fixed.end())
       out.push_back(other.name);
   }
@@ -272,7 +303,7 @@ bool HasConflict(std::string_view action) {
   if (!a) return false;
   for (Key k : KeysOf(*a))
     if (!ConflictsWith(action, k).empty()) return true;
-  return false;
+  return !ConflictsWith(action, PadOf(*a)).empty();
 }
 
 void SetKey(std::string_view action, std::size_t slot, Key key) {
@@ -286,6 +317,17 @@ void SetKey(std::string_view action, std::size_t slot, Key key) {
   // A slot set back to the table's own keys is no longer a setting of the player's.
   if (keys == a->defaults) host::Prefs().DeleteKey(KeysKey(action));
   else host::Prefs().SetString(KeysKey(action), SlotsText(keys));
+  if (host::Runtime* rt = host::Runtime::Current()) ApplyControls(rt->input());
+}
+
+void SetPad(std::string_view action, Key button) {
+  const ControlAction* a = Controls().Find(action);
+  if (!a || !a->hasPad || (button != Key::Count && !host::IsPadButton(button))) {
+    host::log::Warning("No pad slot of an action \"{}\" to put {} on", action, host::KeyName(button));
+    return;
+  }
+  if (button == a->pad) host::Prefs().DeleteKey(PadKey(action));
+  else host::Prefs().SetString(PadKey(action), button == Key::Count ? std::string() : std::string(host::KeyName(button)));
   if (host::Runtime* rt = host::Runtime::Current()) ApplyControls(rt->input());
 }
 
@@ -336,39 +378,7 @@ void SetFullScreen(bool on) {
 void SetCameraShake(bool on) { host::Prefs().SetInt(CameraController::kCameraShakeKey, on ? 1 : 0); }
 void SetRumble(bool on) { host::Prefs().SetInt(KnockEffects::kRumbleKey, on ? 1 : 0); }
 
-void ApplyControls(host::InputState& input) {
-  const ControlTable& table = Controls();
-  std::vector<host::InputAction> actions;
-  std::vector<host::KeyAxisBinding> axes;
-  std::vector<Key> fine;
-  for (const ControlAction& a : table.actions) {
-    const Slots keys = KeysOf(a);
-    host::InputAction action{a.name, std::vector<Key>(keys.begin(), keys.end()), a.help};
-    action.keys.insert(action.keys.end(), a.fixed.begin(), a.fixed.end());
-    if (a.fine)
-      for (Key k : action.keys)
-        if (k != Key::Count) fine.push_back(k);
-    actions.push_back(std::move(action));
-  }
-  // Each axis gets one binding per slot, pairing the slot's keys of its two actions.
-  for (const ControlAxis& x : table.axes)
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      host::KeyAxisBinding b{x.axis, Key::Count, Key::Count, true};
-      for (const ControlAction& a : table.actions)
-        if (a.axis == x.axis) (a.sense < 0 ? b.minus : b.plus) = KeysOf(a)[slot];
-      axes.push_back(b);
-    }
-  input.SetActions(std::move(actions));
-  input.SetKeyAxes(std::move(axes));
-  input.SetFineKeys(std::move(fine));
-  for (const ControlAxis& x : table.axes) {
-    const AxisSetting s = AxisOf(x.axis);
-    input.SetAxisTuning(x.axis, {static_cast<float>(s.sensitivityPercent) / 100.0f, s.invert});
-  }
-  host::AxisControlSettings control = input.axisControl();
-  control.fineFactor = static_cast<float>(FineFactorPercent()) / 100.0f;
-  input.SetAxisControl(control);
-}
+void ApplyControls(host::InputState& input) { ControlSettings::Current().InstallIn(input); }
 
 void InstallControlsIfNone(host::InputState& input) {
   if (input.actions().empty()) ApplyControls(input);

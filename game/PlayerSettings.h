@@ -3,14 +3,16 @@
 // ("jibstack.settings.*"), and how they reach the running game.
 //
 // The controls start from the binding table the game ships as content (ProjectSettings/Controls:
-// every key action with its two default key slots, see that file); a slot the player remapped is
-// stored under "jibstack.settings.keys.<action>" as the two slots' key names, "A,LeftArrow" (an
-// empty name: an empty slot). Apply installs the table, as remapped, in the runtime's input (the
+// every key action with its two default key slots and, for the actions a pad's button does, its
+// default pad button, see that file); a slot the player remapped is stored under
+// "jibstack.settings.keys.<action>" as the two slots' key names, "A,LeftArrow" (an empty name: an
+// empty slot), a pad button under "jibstack.settings.pad.<action>" as its name ("GamepadX"; empty:
+// none). Apply installs the table, as remapped, in the runtime's input (the
 // axes' keys, the fine-control keys, the actions components read), the axes' tuning and the fine
 // factor, and sets the volumes, the text size, full screen and the on-screen sticks; changing a
 // setting through Set* stores it and applies it at once.
 //
-// A key belongs to one action at a time: binding a key another action uses is allowed (the player
+// A key (or pad button) belongs to one action at a time: binding a key another action uses is allowed (the player
 // may be on the way to moving that one too), but both actions then report the conflict, which
 // the settings screen shows, until one of them changes.
 
@@ -42,6 +44,9 @@ struct ControlAction {
   bool fine = false;  // holding it is fine control
   Slots defaults{host::Key::Count, host::Key::Count};
   std::vector<host::Key> fixed;  // keys that always trigger it; not remapped
+  bool hasPad = false;           // a pad's button can do it (a slot on the settings screen)
+  host::Key pad = host::Key::Count;  // ... by default this one (Count: none)
+  std::string padHelp;           // the pad player's help line for it ("" none)
 };
 
 struct ControlAxis {
@@ -55,19 +60,27 @@ struct ControlTable {
   const ControlAction* Find(std::string_view name) const;
 };
 
-// Parses the content form; false with one line saying what is wrong (unknown key names, an axis
-// action on an axis the table does not list, a sense other than -1 or +1, two actions on one
-// default key, duplicate names).
+// Parses the content form; false with one line saying what is wrong (unknown key names, a pad
+// slot on an axis action or holding no pad button, an axis action on an axis the table does not
+// list, a sense other than -1 or +1, two actions on one default key, duplicate names).
 bool ParseControls(std::string_view json, ControlTable& out, std::string& error);
 // The shipped table, read from the content folder once per content root (empty, with an error
 // logged, when it cannot be read).
 const ControlTable& Controls();
 
+// The two slots as stored ("A,LeftArrow"; an empty name for an empty slot), and back: none
+// when the text is not two known key names (or empty ones).
+std::string SlotsText(const Slots& slots);
+std::optional<Slots> ParseSlots(std::string_view text);
+
 // ---- stored values (each read with its default when absent or out of range) ----
 Slots KeysOf(const ControlAction& action);
+host::Key PadOf(const ControlAction& action);  // Count: none (or the action has no pad slot)
+inline constexpr int kMinSensitivity = 25, kMaxSensitivity = 200;
 struct AxisSetting {
   bool invert = false;
   int sensitivityPercent = 100;  // 25..200
+  bool operator==(const AxisSetting&) const = default;
 };
 AxisSetting AxisOf(std::string_view axis);
 int FineFactorPercent();  // 10..75, default 25
@@ -89,6 +102,8 @@ bool HasConflict(std::string_view action);
 
 // ---- changes: stored, then applied to the current runtime when there is one ----
 void SetKey(std::string_view action, std::size_t slot, host::Key key);
+// A pad button (IsPadButton) for an action with a pad slot, or Count for none.
+void SetPad(std::string_view action, host::Key button);
 void SetAxis(std::string_view axis, const AxisSetting& s);
 void SetFineFactorPercent(int percent);
 void SetSoftLanding(bool on);
@@ -102,7 +117,8 @@ void SetRumble(bool on);
 
 // Installs everything in the runtime and the process (input, audio, text, screen).
 void Apply(host::Runtime& runtime);
-// The controls alone, into an input.
+// The controls alone, into an input: the stored ones, or a watched replay's while they are in
+// force (ControlSettings::Override), so a level loaded meanwhile keeps the replay's keys.
 void ApplyControls(host::InputState& input);
 // The same, unless the input has actions already (a scene's components that read actions call it,
 // so a scene started without the front end still hears its keys).

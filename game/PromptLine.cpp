@@ -32,6 +32,20 @@ bool Over(const host::Bounds& b, const host::Vec3& p) {
   return std::abs(p.x - b.center.x) <= b.extents.x && std::abs(p.z - b.center.z) <= b.extents.z;
 }
 
+// A pad line names an action's button as "{Grab}": it reads the button the action is on now
+// ("A" unless remapped). False when the action is on no button (the plain line is shown instead).
+bool NameButtons(std::string& text) {
+  for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open)) {
+    const std::size_t close = text.find('}', open);
+    if (close == std::string::npos) return true;
+    const std::string button = host::PadButtonLabel(host::RT().input(), std::string_view(text).substr(open + 1, close - open - 1));
+    if (button.empty()) return false;
+    text.replace(open, close - open + 1, button);
+    open += button.size();
+  }
+  return true;
+}
+
 }  // namespace
 
 void PromptLine::Describe(host::TypeBuilder<PromptLine>& t) {
@@ -136,7 +150,10 @@ void PromptLine::Show(std::optional<PromptStep> step) {
   if (step && prompts_) {
     const std::string key = prompts_->KeyOf(*step);
     // A pad player reads the line that names the pad's sticks and buttons, where there is one.
-    if (host::Input::UsingGamepad()) text = texts_.Get(key + kPadSuffix);
+    if (host::Input::UsingGamepad()) {
+      text = texts_.Get(key + kPadSuffix);
+      if (!NameButtons(text)) text.clear();
+    }
     if (text.empty()) text = texts_.Get(key);
     if (text.empty() && !warnedMissingText_) {
       host::log::Warning("PromptLine: the text table has no text for the prompt key \"{}\"; the line stays hidden", key);

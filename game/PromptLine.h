@@ -7,7 +7,8 @@
 // Texts come from the game's text table ("TLXLocalizationFile"), read once when the line starts;
 // the language is the menu's when a localization manager is alive, else the stored choice. While a
 // gamepad is the device in use, a step's key with kPadSuffix ("PromptGrab" + "Pad") gives the
-// line that names the pad's controls; a step without one shows its usual line.
+// line that names the pad's controls, its "{Grab}" the button that action is on now; a step
+// without one (or whose action is on no button) shows its usual line.
 // Distances are metres, speeds metres per second.
 
 #include <optional>

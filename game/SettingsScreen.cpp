@@ -61,6 +61,7 @@ const char* const kSlotLabels[PlayerSettings::kSlots] = {"Slot0/Label", "Slot1/L
 const host::Color kLabelColour(1.0f, 1.0f, 1.0f, 1.0f);
 const host::Color kConflictColour(1.0f, 0.54f, 0.5f, 1.0f);
 const host::Color kHeadingColour(0.85f, 0.33f, 0.12f, 1.0f);
+constexpr float kKeyRowLabelWidth = 300.0f;  // the row template's slots begin at 330
 
 }  // namespace
 
@@ -117,7 +118,9 @@ void SettingsScreen::AddRow(Row row) {
     rect->SetAnchoredPosition(host::Vec2(0.0f, -rowHeight * static_cast<float>(rows_.size())));
   }
   const bool keys = row.kind == Kind::Keys;
+  const PlayerSettings::ControlAction* action = keys ? PlayerSettings::Controls().Find(row.id) : nullptr;
   for (const char* slot : kSlotPaths) ShowPart(o, row.id, slot, keys);
+  ShowPart(o, row.id, "Pad", action && action->hasPad);
   ShowPart(o, row.id, "Note", keys);
   ShowPart(o, row.id, "Toggle", row.kind == Kind::Toggle);
   ShowPart(o, row.id, "Slider", row.kind == Kind::Slider);
@@ -125,6 +128,11 @@ void SettingsScreen::AddRow(Row row) {
   ShowPart(o, row.id, "Choice", row.kind == Kind::Choice);
   if (host::Text* label = Part<host::Text>(o, row.id, "Label")) {
     label->text = row.label;
+    // A key row's label leaves room for its slots, which start where the other rows' widgets do
+    // less the label's share.
+    if (keys)
+      if (auto* rect = label->gameObject().GetComponent<host::RectTransform>())
+        rect->SetSizeDelta(host::Vec2(kKeyRowLabelWidth, rect->sizeDelta().y));
     if (row.kind == Kind::Heading) {
       label->color = kHeadingColour;
       label->fontSize = 24;
@@ -140,6 +148,8 @@ void SettingsScreen::AddRow(Row row) {
   if (keys)
     for (std::size_t slot = 0; slot < PlayerSettings::kSlots; ++slot)
       if (auto* b = Part<host::Button>(o, row.id, kSlotPaths[slot])) b->onClick.AddListener([this, id, slot] { BeginCapture(id, slot); });
+  if (action && action->hasPad)
+    if (auto* b = Part<host::Button>(o, row.id, "Pad")) b->onClick.AddListener([this, id] { BeginCapture(id, kPadSlot); });
   if (auto* toggle = Part<host::Toggle>(o, row.id, "Toggle"); toggle && row.kind == Kind::Toggle)
     toggle->onValueChanged.AddListener([find](bool on) {
       if (Row* r = find()) r->setOn(on);
@@ -263,6 +273,15 @@ void SettingsScreen::RefreshRow(const Row& row) {
         for (const std::string& other : PlayerSettings::ConflictsWith(row.id, keys[slot]))
           if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
       }
+      if (a->hasPad) {
+        const host::Key pad = PlayerSettings::PadOf(*a);
+        const bool waiting = capture_ && capture_->action == row.id && capture_->slot == kPadSlot;
+        if (host::Text* t = Part<host::Text>(o, row.id, "Pad/Label"))
+          t->text = waiting ? Text("SettingsPressButton")
+                            : Replace(Text("SettingsPadButton"), "{button}", pad == host::Key::Count ? Text("SettingsNoKey") : host::KeyLabel(pad));
+        for (const std::string& other : PlayerSettings::ConflictsWith(row.id, pad))
+          if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
+      }
       std::string names;
       for (const std::string& other : others) {
         const PlayerSettings::ControlAction* b = PlayerSettings::Controls().Find(other);
@@ -300,7 +319,7 @@ bool SettingsScreen::ownsKeys() const {
 
 void SettingsScreen::Open_OnClick() {
   Build();
-  capture_.reset();
+  EndCapture();
   Refresh();
   if (window && !window->activeSelf()) window->SetActive(true);
   FitPanel();
@@ -308,27 +327,38 @@ void SettingsScreen::Open_OnClick() {
 }
 
 void SettingsScreen::Close_OnClick() {
-  capture_.reset();
+  EndCapture();
   if (window && window->activeSelf()) window->SetActive(false);
   closedFrame_ = static_cast<std::int64_t>(host::RT().time().frameCount);
 }
 
 void SettingsScreen::Defaults_OnClick() {
-  capture_.reset();
+  EndCapture();
   host::log::Info("Settings: {} stored setting(s) put back to their defaults", PlayerSettings::Reset());
   Refresh();
 }
 
 void SettingsScreen::BeginCapture(const std::string& action, std::size_t slot) {
-  if (!PlayerSettings::Controls().Find(action) || slot >= PlayerSettings::kSlots) return;
+  const PlayerSettings::ControlAction* a = PlayerSettings::Controls().Find(action);
+  if (!a || (slot >= PlayerSettings::kSlots && !(slot == kPadSlot && a->hasPad))) return;
   capture_ = Capture{action, slot};
+  host::NavigationGroup::HoldInput(true);  // the key pressed next is the one being bound
+  captureFrame_ = static_cast<std::int64_t>(host::RT().time().frameCount);
   Refresh();
 }
 
+void SettingsScreen::EndCapture() {
+  if (capture_) host::NavigationGroup::HoldInput(false);
+  capture_.reset();
+}
+
+void SettingsScreen::OnDisable() { EndCapture(); }
+
 void SettingsScreen::FinishCapture(host::Key key) {
   const Capture c = *capture_;
-  capture_.reset();
-  PlayerSettings::SetKey(c.action, c.slot, key);
+  EndCapture();
+  if (c.slot == kPadSlot) PlayerSettings::SetPad(c.action, key);
+  else PlayerSettings::SetKey(c.action, c.slot, key);
   Refresh();
 }
 
@@ -345,22 +375,31 @@ void SettingsScreen::FitPanel() {
 void SettingsScreen::Update() {
   if (!isOpen()) return;
   FitPanel();
-  if (capture_) host::NavigationGroup::TakeKeysThisFrame();  // the key pressed is the one being bound
   const std::optional<host::Key> key = host::RT().input().FirstKeyDown();
   if (!key) return;
   if (!capture_) {
     if (*key == host::Key::Escape) Close_OnClick();
     return;
   }
+  // The Return or pad A that pressed the slot is not the key it is given.
+  if (captureFrame_ == static_cast<std::int64_t>(host::RT().time().frameCount)) return;
+  const bool padSlot = capture_->slot == kPadSlot;
   switch (*key) {
     case host::Key::Escape:
-      capture_.reset();
+      EndCapture();
       Refresh();
       return;
     case host::Key::Backspace: FinishCapture(host::Key::Count); return;
-    case host::Key::GamepadStart: return;  // a pad's button, not a key to bind
-    default: FinishCapture(*key); return;
+    // A key slot is the keyboard's: the pad's B backs out of it, its other buttons are ignored.
+    case host::Key::GamepadB:
+      if (padSlot) break;
+      EndCapture();
+      Refresh();
+      return;
+    default: break;
   }
+  // A pad slot takes a pad button and nothing else (the d-pad steps menus; keys are the keyboard's).
+  if (padSlot ? host::IsPadButton(*key) : !host::IsGamepadKey(*key)) FinishCapture(*key);
 }
 
 std::optional<SettingsScreen::RowView> SettingsScreen::View(const std::string& rowId) const {
@@ -375,6 +414,7 @@ std::optional<SettingsScreen::RowView> SettingsScreen::View(const std::string& r
     v.label = text("Label");
     v.slot0 = text(kSlotLabels[0]);
     v.slot1 = text(kSlotLabels[1]);
+    v.pad = text("Pad/Label");
     v.note = text("Note");
     v.choice = text("Choice/Label");
     if (const auto* toggle = Part<host::Toggle>(o, row.id, "Toggle")) v.toggle = toggle->isOn();

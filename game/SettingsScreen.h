@@ -1,9 +1,10 @@
 #pragma once
 // SettingsScreen: the player's settings (PlayerSettings), opened from the main menu and the pause
 // menu. A scrolling list of rows, each made from one row template whose widgets are shown as the
-// row needs them: a section heading; an action with its two key slots (click a slot, then press
-// the new key: Escape cancels, Backspace empties the slot; a key another action also uses is
-// marked on both rows); an on/off switch; a slider with its value; a choice that steps through its
+// row needs them: a section heading; an action with its two key slots and, for one a pad's button
+// does, its pad slot (click a slot, then press the new key or pad button: Escape cancels,
+// Backspace empties the slot, the pad's B backs out of a key slot; a key or button another action
+// also uses is marked on both rows); an on/off switch; a slider with its value; a choice that steps through its
 // options on each click. Every change is stored and applied at once; Defaults puts everything
 // back. The labels come from the game's text table in the player's language. The box keeps its
 // proportions and grows to the window's width or height, so a small or tall screen still reads it.
@@ -29,6 +30,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameTexts.h"
+#include "game/PlayerSettings.h"
 
 class SettingsScreen : public host::Component {
   HOST_COMPONENT(SettingsScreen)
@@ -55,14 +57,16 @@ class SettingsScreen : public host::Component {
   void Close_OnClick();
   void Defaults_OnClick();
 
-  // Waits for a key for the action's slot (as a click on the slot does).
+  // Waits for a key for the action's slot (as a click on the slot does); slot kPadSlot is its pad
+  // button's.
+  static constexpr std::size_t kPadSlot = PlayerSettings::kSlots;
   void BeginCapture(const std::string& action, std::size_t slot);
   bool capturing() const { return capture_.has_value(); }
 
   // What the rows show now, for tests: the row's label and, by kind, its key slots' texts, the
   // switch, the slider's value or the choice's text, and the conflict note.
   struct RowView {
-    std::string label, slot0, slot1, note, choice;
+    std::string label, slot0, slot1, pad, note, choice;
     bool toggle = false;
     float slider = 0.0f;
   };
@@ -72,6 +76,7 @@ class SettingsScreen : public host::Component {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
   enum class Kind { Heading, Keys, Toggle, Slider, Choice };
@@ -110,6 +115,7 @@ class SettingsScreen : public host::Component {
   void Refresh();
   void RefreshRow(const Row& row);
   void FinishCapture(host::Key key);
+  void EndCapture();  // no slot waits any more; the panels hear the input again
   // Scales the box so its text reads as large as the screen allows.
   void FitPanel();
 
@@ -118,4 +124,5 @@ class SettingsScreen : public host::Component {
   bool built_ = false;
   std::optional<Capture> capture_;
   std::int64_t closedFrame_ = -1;
+  std::int64_t captureFrame_ = -1;  // the frame the capture began in
 };

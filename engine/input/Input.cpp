@@ -17,13 +17,16 @@ constexpr std::string_view kKeyNames[] = {
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
     "PageUp", "PageDown", "Home", "End", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
     "F11", "F12", "GamepadStart", "GamepadBack", "GamepadA", "GamepadB", "GamepadX", "GamepadY",
-    "GamepadUp", "GamepadDown", "GamepadLeft", "GamepadRight"};
+    "GamepadUp", "GamepadDown", "GamepadLeft", "GamepadRight",
+    "GamepadLeftShoulder", "GamepadRightShoulder", "GamepadTrigger"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
 
 std::string_view KeyName(Key k) { return kKeyNames[static_cast<std::size_t>(k)]; }
 
 bool IsGamepadKey(Key k) { return k >= Key::GamepadStart && k < Key::Count; }
+
+bool IsPadButton(Key k) { return IsGamepadKey(k) && !(k >= Key::GamepadUp && k <= Key::GamepadRight); }
 
 std::optional<Key> KeyFromName(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
@@ -104,6 +107,7 @@ std::vector<Key> InputState::DefaultFineKeys() {
   std::vector<Key> keys;
   keys.push_back(Key::LeftShift);
   keys.push_back(Key::RightShift);
+  keys.push_back(Key::GamepadTrigger);
   return keys;
 }
 
@@ -186,6 +190,18 @@ std::string KeyLabel(Key k) {
     case Key::PageDown: return "Page Down";
     case Key::Return: return "Enter";
     case Key::GamepadStart: return "Start";
+    case Key::GamepadBack: return "Back";
+    case Key::GamepadA: return "A";
+    case Key::GamepadB: return "B";
+    case Key::GamepadX: return "X";
+    case Key::GamepadY: return "Y";
+    case Key::GamepadUp: return "D-pad up";
+    case Key::GamepadDown: return "D-pad down";
+    case Key::GamepadLeft: return "D-pad left";
+    case Key::GamepadRight: return "D-pad right";
+    case Key::GamepadLeftShoulder: return "LB";
+    case Key::GamepadRightShoulder: return "RB";
+    case Key::GamepadTrigger: return "Trigger";
     case Key::Count: return "";
     default: return std::string(KeyName(k));
   }
@@ -204,7 +220,7 @@ std::vector<std::string> ActionHelpLines(const std::vector<InputAction>& actions
     for (std::size_t slot = 0; slot < slots; ++slot) {
       std::string group;
       for (const InputAction& a : actions) {
-        if (a.help != caption || slot >= a.keys.size() || a.keys[slot] == Key::Count) continue;
+        if (a.help != caption || slot >= a.keys.size() || a.keys[slot] == Key::Count || IsGamepadKey(a.keys[slot])) continue;
         group += (group.empty() ? "" : " / ") + KeyLabel(a.keys[slot]);
       }
       if (!group.empty()) keys += (keys.empty() ? "" : " or ") + group;
@@ -212,6 +228,26 @@ std::vector<std::string> ActionHelpLines(const std::vector<InputAction>& actions
     lines.push_back(caption + ": " + (keys.empty() ? "no key" : keys));
   }
   return lines;
+}
+
+std::vector<std::string> PadHelpLines(const std::vector<InputAction>& actions) {
+  std::vector<std::string> lines;
+  for (const InputAction& a : actions) {
+    if (a.padHelp.empty()) continue;
+    for (Key k : a.keys)
+      if (IsGamepadKey(k)) {
+        lines.push_back(KeyLabel(k) + ": " + a.padHelp);
+        break;
+      }
+  }
+  return lines;
+}
+
+std::string PadButtonLabel(const InputState& input, std::string_view action) {
+  if (const InputAction* a = input.FindAction(action))
+    for (Key k : a->keys)
+      if (IsGamepadKey(k)) return KeyLabel(k);
+  return {};
 }
 
 float InputState::GetAxis(std::string_view axis) const {

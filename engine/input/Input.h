@@ -39,14 +39,18 @@ enum class Key : std::uint8_t {
   LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
   PageUp, PageDown, Home, End, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   // Any pad's buttons. Up, Down, Left and Right are its d-pad or its left stick pushed most of the
-  // way (both at once count once), so menus step the same either way.
+  // way (both at once count once), so menus step the same either way. GamepadTrigger is held while
+  // either trigger is pressed past half way.
   GamepadStart, GamepadBack, GamepadA, GamepadB, GamepadX, GamepadY,
   GamepadUp, GamepadDown, GamepadLeft, GamepadRight,
+  GamepadLeftShoulder, GamepadRightShoulder, GamepadTrigger,
   Count
 };
 
 std::string_view KeyName(Key k);
 bool IsGamepadKey(Key k);
+// A pad key the player may give an action: any but the d-pad's directions, which step menus.
+bool IsPadButton(Key k);
 // Accepts the names KeyName gives ("W", "LeftAlt", "Space", "Alpha1", ...).
 std::optional<Key> KeyFromName(std::string_view name);
 
@@ -84,16 +88,23 @@ struct AxisTuning {
 // One thing the player does with a key, as the game's binding table names it.
 struct InputAction {
   std::string name;        // "Pause", "HoistUp", ...
-  std::vector<Key> keys;   // any of them triggers it; Key::Count is an empty slot
+  std::vector<Key> keys;   // any of them triggers it (a pad's buttons too); Key::Count is an empty slot
   std::string help;        // the help panel's line it is listed on ("" for none)
+  std::string padHelp;     // what it does as the pad player's help names it ("" for none)
 };
 
-// A key as a player reads it on the keyboard ("Left", "Page Up", "Left Shift", "1").
+// A key as a player reads it on the keyboard or the pad ("Left", "Page Up", "Left Shift", "1", "A", "LB").
 std::string KeyLabel(Key k);
 bool IsLetter(Key k);
 // The help panel's lines for a table: actions sharing a help line are listed together in table
-// order, "Slew the boom: A / D or Left / Right" (the first keys of each, then the second keys).
+// order, "Slew the boom: A / D or Left / Right" (the first keys of each, then the second keys);
+// the pad's buttons are left to the pad's lines.
 std::vector<std::string> ActionHelpLines(const std::vector<InputAction>& actions);
+// The pad player's lines for the actions on a pad button, "A: grab or release".
+std::vector<std::string> PadHelpLines(const std::vector<InputAction>& actions);
+// The label of the first pad button the action is on ("" when none is), for prompts.
+class InputState;
+std::string PadButtonLabel(const InputState& input, std::string_view action);
 
 // When the on-screen sticks are drawn: once the player has shown they drive by touch, always (in
 // the scenes that offer them), or never.
@@ -145,7 +156,7 @@ class InputState {
   void ZeroSetAxes() {
     for (auto& [axis, value] : axes_) value = 0.0f;
   }
-  // The keys that hold fine control (by default either Shift).
+  // The keys that hold fine control (by default either Shift and the pad's trigger).
   void SetFineKeys(std::vector<Key> keys) { fineKeys_ = std::move(keys); }
   const std::vector<Key>& fineKeys() const { return fineKeys_; }
 
@@ -190,7 +201,7 @@ class InputState {
 
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
-  static std::vector<Key> DefaultFineKeys();  // either Shift
+  static std::vector<Key> DefaultFineKeys();  // either Shift, GamepadTrigger
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   bool AnyActionKey(std::string_view action, const std::array<bool, kKeys>& state) const;
   // Where the held keys push an axis: -1, 0 or +1 before fine control.

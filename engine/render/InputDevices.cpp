@@ -43,6 +43,8 @@ std::optional<Key> PadKey(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::GamepadDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::GamepadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::GamepadRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::GamepadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::GamepadRightShoulder;
     default: return std::nullopt;
   }
 }
@@ -84,23 +86,25 @@ std::vector<std::string> InputDevices::ControlsHelp(const InputState& input) {
            "Gamepad: left stick slews and runs the trolley, right stick hoists",
            "Orbit view: right-drag or right stick turns it, wheel or triggers zoom",
            "Touch or mouse: drag in the lower corners (on-screen sticks)",
+           "Touch: drag on the site turns the view, pinch zooms",
        })
     lines.emplace_back(line);
   return lines;
 }
 
-const std::vector<std::string>& InputDevices::GamepadHelp() {
-  static const std::vector<std::string> lines = {
+std::vector<std::string> InputDevices::GamepadHelp(const InputState& input) {
+  std::vector<std::string> lines = {
       "Slew the boom: left stick left / right",
       "Trolley out / in: left stick up / down",
       "Hook up / down: right stick up / down",
-      "Hold a trigger for fine control at a quarter speed",
-      "A: grab or release, Y: next camera",
-      "Orbit view: right stick turns it, triggers zoom",
-      "Start: pause",
-      "Menus: d-pad or left stick moves, A presses, B goes back",
-      "Back: this help",
   };
+  for (std::string& line : PadHelpLines(input.actions())) lines.push_back(std::move(line));
+  for (const char* line : {
+           "Orbit view: right stick turns it, triggers zoom",
+           "Menus: d-pad or left stick moves, A presses, B goes back",
+           "Back: this help",
+       })
+    lines.emplace_back(line);
   return lines;
 }
 
@@ -158,7 +162,7 @@ void InputDevices::ClosePad(SDL_JoystickID id, InputState& input) {
 
 void InputDevices::SyncPadKeys(InputState& input) {
   std::uint32_t held = 0;
-  for (const auto& [id, pad] : pads_) held |= pad.buttons | pad.stickKeys;
+  for (const auto& [id, pad] : pads_) held |= pad.buttons | pad.stickKeys | (pad.trigger ? PadBit(Key::GamepadTrigger) : 0u);
   const std::uint32_t changed = held ^ padKeys_;
   padKeys_ = held;
   for (unsigned i = 0; i < kPadKeys; ++i) {
@@ -394,21 +398,27 @@ void InputDevices::HandlePointer(const SDL_Event& e) {
 
 void InputDevices::ApplyAxes(InputState& input) {
   float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;
-  bool trigger = false;
   for (const auto& [id, pad] : pads_) {
     leftX = Larger(leftX, pad.leftX);
     leftY = Larger(leftY, pad.leftY);
     rightY = Larger(rightY, pad.rightY);
-    trigger = trigger || pad.trigger;
   }
   leftX = Larger(leftX, sticks_.leftX());
   leftY = Larger(leftY, sticks_.leftY());
   rightY = Larger(rightY, sticks_.rightY());
-  input.SetFineControl(trigger);
-  const float scale = input.fineControl() ? input.axisControl().fineFactor : 1.0f;
+  // Fine control is held on the keys the binding table gives it (either Shift and GamepadTrigger
+  // unless remapped), read as these devices hold them now rather than as the last frame latched.
+  const bool fine = input.deviceFineControl() ||
+                    std::any_of(input.fineKeys().begin(), input.fineKeys().end(), [this](Key k) { return Holds(k); });
+  const float scale = fine ? input.axisControl().fineFactor : 1.0f;
   for (const auto& [axis, value] : {std::pair{&stickAxes_.leftX, leftX}, {&stickAxes_.leftY, leftY}, {&stickAxes_.rightY, rightY}})
     if (!axis->empty()) input.SetAxis(*axis, input.Tuned(*axis, value * scale));
   ApplyViewAxes(input);
+}
+
+bool InputDevices::Holds(Key k) const {
+  if (k == Key::Count) return false;
+  return IsGamepadKey(k) ? (padKeys_ & PadBit(k)) != 0 : held_[static_cast<std::size_t>(k)];
 }
 
 void InputDevices::ReleaseAll(InputState& input) {

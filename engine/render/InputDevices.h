@@ -9,11 +9,13 @@
 // The player's tuning of each axis (inverted, sensitivity) applies to the pads and sticks as it
 // does to the keys (InputState::Tuned).
 //
-// Gamepad sticks pass a dead zone and a response curve (ShapeStick); holding either trigger is
-// fine control, as Shift is on the keyboard, and runs the pads and sticks at the input's fine
-// factor. A pad's buttons are keys (Start, Back, A, B, X, Y: GamepadStart and so on); its d-pad
-// and its left stick pushed most of the way are GamepadUp, GamepadDown, GamepadLeft and
-// GamepadRight, for stepping through menus. Pads may come and go at any time: one pulled out lets
+// Gamepad sticks pass a dead zone and a response curve (ShapeStick); while fine control is held
+// (by the keys the binding table gives it: either trigger, GamepadTrigger, by default, as Shift on
+// the keyboard) the pads and sticks run at the input's fine factor. A pad's buttons are keys
+// (Start, Back, A, B, X, Y, the shoulders: GamepadStart and so on; either trigger past half way
+// is GamepadTrigger), so the game's actions can be put on them; its d-pad and its left stick
+// pushed most of the way are GamepadUp, GamepadDown, GamepadLeft and GamepadRight, for stepping
+// through menus. Pads may come and go at any time: one pulled out lets
 // go of its sticks and its buttons at once. Pads are known by SDL's controller database, the
 // mappings shipped in the content and the player's own (LoadControllerMappings).
 //
@@ -110,8 +112,9 @@ class InputDevices {
   // The controls as the help panel lists them, one line each: the keys from the input's binding
   // table, then the pads, the view and the sticks.
   static std::vector<std::string> ControlsHelp(const InputState& input);
-  // The same for a player on a gamepad (shown while a pad is the device in use).
-  static const std::vector<std::string>& GamepadHelp();
+  // The same for a player on a gamepad (shown while a pad is the device in use): the sticks, the
+  // buttons the input's actions are on, the view and the menus.
+  static std::vector<std::string> GamepadHelp(const InputState& input);
 
  private:
   struct Pad {
@@ -124,6 +127,7 @@ class InputDevices {
     std::uint32_t stickKeys = 0;  // direction keys its left stick holds, as those bits
   };
   static bool Moving(const Pad& pad);  // a stick off its dead zone or a trigger pressed
+  bool Holds(Key k) const;  // a key or pad key these devices hold now
   // Queues the edges of the pad keys held by any pad since the last call.
   void SyncPadKeys(InputState& input);
   void ClosePad(SDL_JoystickID id, InputState& input);

@@ -212,7 +212,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       if (sticksDrawn) CollectSticks(devices.sticks(), covered);
       if (control.showHelp) {
         const std::optional<Rect> help = overlay.DrawHelp(
-            runtime.input().usingGamepad() ? InputDevices::GamepadHelp() : InputDevices::ControlsHelp(runtime.input()), covered);
+            runtime.input().usingGamepad() ? InputDevices::GamepadHelp(runtime.input()) : InputDevices::ControlsHelp(runtime.input()), covered);
         control.helpDrawn = help.has_value();
         if (help) covered.push_back(*help);
       }

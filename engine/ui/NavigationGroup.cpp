@@ -253,10 +253,11 @@ void NavigationGroup::Update() {
     return;
   }
   // The keyboard works a panel as the pad does: the arrows step and Return presses, unless
-  // something took this frame's keys (a key being bound on a settings screen).
-  const bool keys = Live() == this && keysTakenFrame_ != static_cast<std::int64_t>(Time::frameCount());
-  const bool pressed = in.GetKeyDown(Key::GamepadA) || (keys && in.GetKeyDown(Key::Return));
-  const bool backed = in.GetKeyDown(Key::GamepadB);
+  // something holds the input (a key or button being bound on a settings screen).
+  const bool taken = inputHeld();
+  const bool keys = Live() == this && !taken;
+  const bool pressed = !taken && (in.GetKeyDown(Key::GamepadA) || (keys && in.GetKeyDown(Key::Return)));
+  const bool backed = !taken && in.GetKeyDown(Key::GamepadB);
   if (keys && arrowDown) keyboardSteps_ = true;
   // A pointer player (or a keyboard player who has not used the arrows here) costs nothing and
   // sees no frame; Return presses only once the arrows have shown the highlight.
@@ -273,7 +274,7 @@ void NavigationGroup::Update() {
     float x, y;
   } kDirections[] = {{Key::GamepadUp, 0, 1},   {Key::GamepadDown, 0, -1}, {Key::GamepadLeft, -1, 0}, {Key::GamepadRight, 1, 0},
                      {Key::UpArrow, 0, 1},     {Key::DownArrow, 0, -1},   {Key::LeftArrow, -1, 0},  {Key::RightArrow, 1, 0}};
-  const auto counts = [&](Key k) { return keys || IsGamepadKey(k); };
+  const auto counts = [&](Key k) { return keys || (!taken && IsGamepadKey(k)); };
   std::optional<Vec2> dir;
   for (const auto& d : kDirections)
     if (counts(d.key) && in.GetKeyDown(d.key)) {

@@ -14,8 +14,9 @@
 // slider moves along its length) and keep the highlight.
 //
 // The keyboard works the live group too: the arrow keys step as the d-pad does (the first press
-// in a panel shows the highlight and steps), and Return then presses as A does; a settings screen
-// binding a key takes that frame's keys (TakeKeysThisFrame). In play no group is live, so the
+// in a panel shows the highlight and steps), and Return then presses as A does; while a settings
+// screen waits for a key or button to bind, it holds the input (HoldInput) and no group steps or
+// presses, up to and including the frame the hold ends in. In play no group is live, so the
 // arrows drive the crane.
 //
 // The highlight shows while a pad is the device in use (Input::UsingGamepad), or once the arrows
@@ -59,8 +60,13 @@ class NavigationGroup : public Component {
   Selectable* selected() const;
   // The highlight is drawn this frame.
   bool highlightShown() const { return shown_; }
-  // This frame's keys are someone else's (a key being bound): the arrows and Return do nothing here.
-  static void TakeKeysThisFrame() { keysTakenFrame_ = static_cast<std::int64_t>(Time::frameCount()); }
+  // The keys and pad buttons are someone else's (a key being bound) from now until the frame in
+  // which the hold ends, that frame included, whichever runs first in it.
+  static void HoldInput(bool held) {
+    if (inputHeld_ && !held) releasedFrame_ = static_cast<std::int64_t>(Time::frameCount());
+    inputHeld_ = held;
+  }
+  static bool inputHeld() { return inputHeld_ || releasedFrame_ == static_cast<std::int64_t>(Time::frameCount()); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -77,7 +83,8 @@ class NavigationGroup : public Component {
   bool shown_ = false;
   bool stepped_ = false;  // the player has moved the highlight since the group was enabled
   bool keyboardSteps_ = false;  // the arrows have stepped here since the group was enabled
-  static inline std::int64_t keysTakenFrame_ = -1;
+  static inline bool inputHeld_ = false;
+  static inline std::int64_t releasedFrame_ = -1;
   float repeatIn_ = 0.0f;     // real seconds until a held direction steps again
   bool repeatArmed_ = false;  // the direction held was pressed while this group listened
 };

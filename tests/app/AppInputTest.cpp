@@ -122,6 +122,15 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
       {"setting softLanding on\n", "line 1: setting value 'on' is not a number"},
       {"setting fineFactor -1\n", "line 1: setting fineFactor -1 is outside 0.01..1"},
       {"setting swayAssist 1.5\n", "line 1: setting swayAssist 1.5 is outside 0..2 (whole numbers)"},
+      {"setting sensitivity.Pulley 400\n", "line 1: setting sensitivity.Pulley 400 is outside 25..200 (whole numbers)"},
+      {"setting invert.\n", "line 1: expected 'setting NAME VALUE'"},
+      {"setting invert. 1\n", "line 1: unknown setting 'invert.'"},
+      {"setting invert.../prefs 1\n", "line 1: unknown setting 'invert.../prefs'"},
+      {"keys HoistDown J\n", "line 1: keys HoistDown: 'J' is not two key names with a comma between"},
+      {"keys HoistDown J,Hyper\n", "line 1: keys HoistDown: 'J,Hyper' is not two key names"},
+      {"keys HoistDown J,K,L\n", "line 1: keys HoistDown: 'J,K,L' is not two key names"},
+      {"keys Hoist-Down J,K\n", "line 1: keys: 'Hoist-Down' is no action's name"},
+      {"keys HoistDown\n", "line 1: expected 'keys ACTION KEY,KEY'"},
       {"seed -4\n", "line 1: seed '-4' is not a whole number"},
       {"0 frames 2\n", "line 1: expected 'TIME frames SECONDS' with 0..1 seconds"},
       {"1 fine maybe\n", "line 1: expected 'TIME fine on' or 'TIME fine off'"},
@@ -139,10 +148,14 @@ TEST(InputTimeline, AReplaysHeaderFrameTimesAndEndAreRead) {
   InputTimeline t;
   std::string error;
   ASSERT_TRUE(InputTimeline::Parse("# a replay\nlevel Level3\nseed 42\nsetting softLanding 0\nsetting fineFactor 0.5\n"
+                                   "setting invert.Trolley 1\nsetting sensitivity.Pulley 60\nkeys HoistDown J,\nkeys Grab ,Space\n"
                                    "0 frames 0.02\n0.5 frames 0.01\n0.25 fine on\n2.5 end\n", t, error)) << error;
   EXPECT_EQ(t.header().level, "Level3");
   EXPECT_EQ(t.header().seed, 42u);
-  EXPECT_EQ(t.header().settings, (std::map<std::string, double>{{"fineFactor", 0.5}, {"softLanding", 0.0}}));
+  EXPECT_EQ(t.header().settings, (std::map<std::string, double>{
+                                     {"fineFactor", 0.5}, {"invert.Trolley", 1.0}, {"sensitivity.Pulley", 60.0}, {"softLanding", 0.0}}));
+  EXPECT_EQ(t.header().keys, (std::map<std::string, PlayerSettings::Slots>{{"Grab", {host::Key::Count, host::Key::Space}},
+                                                                          {"HoistDown", {host::Key::J, host::Key::Count}}}));
   EXPECT_EQ(t.FrameSeconds(0.0), 0.02f);
   EXPECT_EQ(t.FrameSeconds(0.48), 0.02f);
   EXPECT_EQ(t.FrameSeconds(0.5), 0.01f) << "from its own frame on";

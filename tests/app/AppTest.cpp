@@ -20,6 +20,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/CraneController.h"
 #include "game/PlayerData.h"
+#include "game/PlayerSettings.h"
 #include "game/ProgressKeys.h"
 #include "tests/engine/render/OffscreenGl.h"
 #include "tests/support/GameFixture.h"
@@ -126,8 +127,27 @@ class AppRun : public ::testing::Test {
     return r;
   }
 
+  // Something done to a store between runs, as the player's settings screen or --reset-settings does.
+  void OnStore(const std::string& store, const std::function<void()>& change) {
+    fs::create_directories(Store(store).parent_path());
+    host::InstallPrefs(std::make_unique<host::PrefsStore>(Store(store)));
+    host::Resources::SetRoot(jibtest::ContentDir());
+    change();
+    host::InstallPrefs(nullptr);
+    host::Resources::Clear();
+  }
+
   PrefsFixture folder_;
 };
+
+// The replay's text without the lines that start with prefix.
+std::string Without(const std::string& replay, const std::string& prefix) {
+  std::string out;
+  std::istringstream lines(replay);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) != 0) out += line + "\n";
+  return out;
+}
 
 // The trace's rows without their time column (a level loaded later in a run has later times).
 std::vector<std::string> Motion(const std::string& trace) {
@@ -176,12 +196,47 @@ TEST_F(AppRun, AReplayPlaysWithTheControlSettingsItWasRecordedWith) {
   EXPECT_TRUE(again.trace == original.trace) << "the replay's trace differs";
 
   // Without its settings the same input lands the hook with the player's slow-down zone on.
-  std::string bare;
-  std::istringstream lines(replay);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("setting ", 0) != 0) bare += line + "\n";
-  const RunResult stored = Run("bare", Options{}, bare);
+  const RunResult stored = Run("bare", Options{}, Without(replay, "setting "));
   EXPECT_FALSE(stored.trace == original.trace) << "the settings lines changed nothing";
+}
+
+TEST_F(AppRun, AReplayPlaysWithTheKeysAndAxesTheyWerePlayedWithWhateverThePlayerHasSinceAndStoresNone) {
+  // This player lowers the hook on J, has the trolley inverted (K runs it out) and hoists at 60 %.
+  OnStore("player", [] {
+    PlayerSettings::SetKey("HoistDown", 0, host::Key::J);
+    PlayerSettings::SetAxis("Trolley", {true, 100});
+    PlayerSettings::SetAxis("Pulley", {false, 60});
+  });
+  Options played;
+  played.level = "Level1";
+  played.seconds = 24;
+  played.record = folder_.folder() / "remapped.txt";
+  const RunResult original =
+      Run("player", played, "1.0 keydown J\n12.0 keyup J\n12.1 keydown Q\n16.0 keyup Q\n16.0 keydown K\n22.0 keyup K\n");
+  ASSERT_EQ(original.code, 0);
+  const std::string replay = PrefsFixture::ReadBytes(played.record);
+  for (const char* line : {"\nkeys HoistDown J,PageDown\n", "\nkeys TrolleyIn K,DownArrow\n", "\nkeys Grab Space,\n",
+                           "\nsetting invert.Trolley 1\n", "\nsetting invert.Pulley 0\n", "\nsetting sensitivity.Pulley 60\n",
+                           "\nsetting sensitivity.Yaw 100\n"})
+    EXPECT_NE(replay.find(line), std::string::npos) << line << "\n" << replay.substr(0, 1200);
+
+  // The player puts every setting back, then plays the replay: the same play, and their own
+  // settings stay as they put them.
+  OnStore("player", [] { EXPECT_GT(PlayerSettings::Reset(), 0); });
+  const RunResult again = Run("player", Options{}, replay);
+  EXPECT_EQ(again.report, original.report);
+  EXPECT_TRUE(again.trace == original.trace) << "the replay's trace differs";
+  OnStore("player", [] {
+    for (const auto& [key, value] : host::Prefs().All())
+      EXPECT_FALSE(key.starts_with(PlayerSettings::kPrefix)) << "stored from the replay: " << key;
+  });
+
+  // Each of those lines carries what the play did: without them the same keys do something else.
+  for (const char* prefix : {"keys ", "setting invert.", "setting sensitivity."}) {
+    const RunResult bare = Run("player", Options{}, Without(replay, prefix));
+    EXPECT_EQ(bare.code, 0);
+    EXPECT_FALSE(bare.trace == original.trace) << "the lines '" << prefix << "' changed nothing";
+  }
 }
 
 TEST_F(AppRun, TheLastReplayOfEachLevelIsKeptBesideTheStore) {

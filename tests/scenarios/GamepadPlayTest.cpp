@@ -1,7 +1,8 @@
 // The shipped scenes played on a gamepad, SDL's virtual joystick fed through the window's devices
 // frame by frame as the window feeds them: the stick drives the boom and pulling the pad out stops
 // it, Start pauses and the pad works the pause menu, Y changes the camera and A grabs, the rank-up and result panels, the
-// opportunities box and the main menu take the pad, and the prompts name the pad's controls while it is in use.
+// opportunities box and the main menu take the pad, the prompts name the pad's controls while it is in use,
+// and the pad's buttons are remapped on the settings screen with the pad itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "game/LevelButton.h"
 #include "game/LevelData.h"
 #include "game/PauseMenu.h"
+#include "game/PlayerSettings.h"
 #include "game/SettingsScreen.h"
 #include "game/PromptLine.h"
 #include "game/menu/ZPOOpportunitiesBoxController.h"
@@ -62,6 +64,18 @@ class GamepadPlayTest : public jibtest::PlaySceneTest {
       Frame();
     }
     return done();
+  }
+  // The autopilot brings the hook down onto the barrel and is stopped before it clicks the grab;
+  // then the grab is offered.
+  void BringHookOntoTheBarrel() {
+    pilot = std::make_unique<Autopilot>(rt());
+    ASSERT_TRUE(FrameUntil([&] { return pilot->phase() == Autopilot::Phase::Grab; }, 60.0f));
+    pilot.reset();
+    for (const char* axis : {"Yaw", "Trolley", "Pulley"}) rt().input().SetAxis(axis, 0.0f);
+    const host::Selectable* grab = rt().Find("GrabButton")->GetComponent<host::Selectable>();
+    ASSERT_TRUE(FrameUntil([&] { return NavigationGroup::CanReach(*grab); }, 2.0f));
+    Frame(30);
+    ASSERT_FALSE(rt().FindObjectOfType<Grabber>()->holdingAThing) << "nothing grabs before the player does";
   }
   // The name of the widget the pad's highlight is on; empty when none shows.
   static std::string Highlighted() {
@@ -168,12 +182,7 @@ TEST_F(GamepadPlayTest, YChangesTheCameraAndAGrabsWhenTheGrabIsOffered) {
   Tap(pad, SDL_CONTROLLER_BUTTON_A);
   EXPECT_FALSE(grabber->holdingAThing) << "nothing to grab yet: the button is not shown";
 
-  // The autopilot brings the hook down onto the barrel and is stopped before it clicks.
-  pilot = std::make_unique<Autopilot>(rt());
-  const host::Selectable* grab = rt().Find("GrabButton")->GetComponent<host::Selectable>();
-  ASSERT_TRUE(FrameUntil([&] { return pilot->phase() == Autopilot::Phase::Grab && NavigationGroup::CanReach(*grab); }, 60.0f));
-  pilot.reset();
-  for (const char* axis : {"Yaw", "Trolley", "Pulley"}) rt().input().SetAxis(axis, 0.0f);
+  BringHookOntoTheBarrel();
   Tap(pad, SDL_CONTROLLER_BUTTON_A);
   EXPECT_TRUE(FrameUntil([&] { return grabber->holdingAThing; }, 2.0f)) << "A grabbed the barrel";
 }
@@ -280,6 +289,119 @@ TEST_F(GamepadPlayTest, TheTitleAndEndScreensTakeThePad) {
     Tap(pad, SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(FrameUntil([&] { return Scene() == s.next; }, 5.0f)) << "A pressed " << s.button;
   }
+}
+
+// The pad's buttons remapped with the pad alone: the highlight goes to a row's pad slot, A waits
+// for a button (the A itself is not taken), the next button is the action's, a button another
+// action is on is shown on both rows, and what was chosen is stored under the game's own keys.
+TEST_F(GamepadPlayTest, ThePadsButtonsAreRemappedOnTheSettingsScreenWithThePad) {
+  Play("Level1");
+  SDL_Joystick* pad = PlugIn();
+  SettingsScreen* settings = rt().FindObjectOfType<SettingsScreen>();
+  ASSERT_NE(settings, nullptr);
+  Tap(pad, SDL_CONTROLLER_BUTTON_START);
+  for (int i = 0; i < 2; ++i) Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  Frame(10);
+  ASSERT_TRUE(settings->isOpen());
+  const auto padSlotOf = [&](const std::string& action) {
+    for (int i = 0; i < 40 && Highlighted().rfind(action + "Slot", 0) != 0 && Highlighted() != action + "Pad"; ++i)
+      Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    for (int i = 0; i < 4 && Highlighted() != action + "Pad"; ++i) Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    return Highlighted() == action + "Pad";
+  };
+  const auto row = [&](const char* id) { return settings->View(id).value_or(SettingsScreen::RowView{}); };
+  EXPECT_EQ(row("Grab").pad, "Pad: A");
+  EXPECT_EQ(row("Pause").pad, "Pad: Start");
+  EXPECT_EQ(row("HoistUp").pad, "") << "the sticks drive the axes: no pad slot";
+
+  ASSERT_TRUE(padSlotOf("Grab")) << "the highlight reaches the pad slot, now on " << Highlighted();
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(settings->capturing());
+  EXPECT_EQ(row("Grab").pad, "Press a button...");
+  Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_TRUE(settings->capturing()) << "the d-pad steps menus; it is no button to give";
+  Tap(pad, SDL_CONTROLLER_BUTTON_Y);  // the camera's
+  EXPECT_FALSE(settings->capturing());
+  EXPECT_EQ(row("Grab").pad, "Pad: Y");
+  EXPECT_EQ(row("Grab").note, "Also used by: Next camera");
+  EXPECT_EQ(row("Camera").note, "Also used by: Grab / release");
+  EXPECT_EQ(Highlighted(), "GrabPad") << "the highlight stayed on the slot";
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  Tap(pad, SDL_CONTROLLER_BUTTON_X);
+  EXPECT_EQ(row("Grab").pad, "Pad: X");
+  EXPECT_EQ(row("Camera").note, "") << "the conflict went with the change";
+  EXPECT_EQ(host::Prefs().GetString("jibstack.settings.pad.Grab"), "GamepadX");
+
+  // A key slot is the keyboard's: the pad's buttons do not land in it and B backs out of it.
+  Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  const std::string keySlot = Highlighted();
+  ASSERT_EQ(keySlot.rfind("GrabSlot", 0), 0u) << keySlot;
+  const std::string keys = row("Grab").slot0 + "|" + row("Grab").slot1;
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(settings->capturing());
+  Tap(pad, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_TRUE(settings->capturing());
+  Tap(pad, SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(settings->capturing());
+  EXPECT_TRUE(settings->isOpen()) << "B backed out of the slot, not the screen";
+  EXPECT_EQ(row("Grab").slot0 + "|" + row("Grab").slot1, keys);
+}
+
+// Remapped pad buttons drive the game: X grabs (and the prompt says so) where A no longer does,
+// the right shoulder is fine control where the trigger no longer is, the left shoulder pauses
+// where Start no longer does; putting the settings back (as --reset-settings does) restores them.
+TEST_F(GamepadPlayTest, RemappedPadButtonsDriveTheGameAndResetRestoresThem) {
+  Play("Level1");
+  SDL_Joystick* pad = PlugIn();
+  PlayerSettings::SetPad("Grab", host::Key::GamepadX);
+  PlayerSettings::SetPad("FineControl", host::Key::GamepadRightShoulder);
+  PlayerSettings::SetPad("Pause", host::Key::GamepadLeftShoulder);
+  PauseMenu* menu = rt().FindObjectOfType<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+
+  const auto trolleyWith = [&](SDL_GameControllerButton held, bool trigger) {
+    if (held != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(pad, held, 1);
+    if (trigger) SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed fully away
+    Frame();
+    const float v = host::Input::GetAxis("Trolley");
+    if (held != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(pad, held, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    Frame();
+    return v;
+  };
+  EXPECT_FLOAT_EQ(trolleyWith(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false), 0.25f) << "RB is fine control";
+  EXPECT_FLOAT_EQ(trolleyWith(SDL_CONTROLLER_BUTTON_INVALID, true), 1.0f) << "the trigger no longer is";
+
+  Tap(pad, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_FALSE(menu->paused) << "Start is on nothing now";
+  Tap(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_TRUE(menu->paused) << "LB pauses";
+  Tap(pad, SDL_CONTROLLER_BUTTON_B);
+  ASSERT_FALSE(menu->paused);
+
+  Grabber* grabber = rt().FindObjectOfType<Grabber>();
+  PromptLine* prompt = rt().FindObjectOfType<PromptLine>();
+  ASSERT_TRUE(grabber && prompt);
+  BringHookOntoTheBarrel();
+  Tap(pad, SDL_CONTROLLER_BUTTON_BACK);  // a pad button: the pad is the device in use
+  ASSERT_TRUE(FrameUntil([&] { return prompt->shown() == PromptStep::Grab; }, 5.0f));
+  EXPECT_EQ(prompt->label->text, "Grab: press X");
+  Tap(pad, SDL_CONTROLLER_BUTTON_A);
+  Frame(5);
+  EXPECT_FALSE(grabber->holdingAThing) << "A is on nothing now";
+  Tap(pad, SDL_CONTROLLER_BUTTON_X);
+  EXPECT_TRUE(FrameUntil([&] { return grabber->holdingAThing; }, 2.0f)) << "X grabbed the barrel";
+
+  EXPECT_GT(PlayerSettings::Reset(), 0);
+  EXPECT_EQ(host::PadButtonLabel(rt().input(), "Grab"), "A");
+  EXPECT_FALSE(host::Prefs().HasKey("jibstack.settings.pad.Grab"));
+  Tap(pad, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_TRUE(menu->paused) << "Start pauses again";
+  Tap(pad, SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FLOAT_EQ(trolleyWith(SDL_CONTROLLER_BUTTON_INVALID, true), 0.25f) << "the trigger is fine control again";
 }
 
 }  // namespace

@@ -88,13 +88,15 @@ TEST(KeyAxes, TheLargerOfKeysAndASetValueWinsAndAnEmptyTableDrivesNothing) {
 }
 
 // The game's actions: any of an action's keys triggers it, a letter under Alt is a chord and
-// triggers nothing, and the help lists each line's actions by key slot.
+// triggers nothing, and the help lists each line's actions by key slot, the pad's buttons on the
+// pad player's lines.
 TEST(KeyActions, KeysTriggerTheirActionAndTheHelpListsThem) {
   InputState in;
-  in.SetActions({{"HoistUp", {Key::U, Key::PageUp}, "Hook up / down"},
-                 {"HoistDown", {Key::J, Key::Count}, "Hook up / down"},
-                 {"Pause", {Key::Escape, Key::GamepadStart}, "Pause"},
-                 {"Unlisted", {Key::X}, ""}});
+  in.SetActions({{"HoistUp", {Key::U, Key::PageUp}, "Hook up / down", ""},
+                 {"HoistDown", {Key::J, Key::Count}, "Hook up / down", ""},
+                 {"Pause", {Key::Escape, Key::GamepadStart}, "Pause", "pause"},
+                 {"Grab", {Key::Space, Key::Count, Key::GamepadX}, "", "grab"},
+                 {"Unlisted", {Key::X}, "", ""}});
   struct Case {
     std::initializer_list<Key> pressed;
     const char* action;
@@ -116,7 +118,10 @@ TEST(KeyActions, KeysTriggerTheirActionAndTheHelpListsThem) {
   }
   EXPECT_EQ(in.FindAction("Help"), nullptr);
   EXPECT_EQ(host::ActionHelpLines(in.actions()),
-            (std::vector<std::string>{"Hook up / down: U / J or Page Up", "Pause: Escape or Start"}));
+            (std::vector<std::string>{"Hook up / down: U / J or Page Up", "Pause: Escape"}));
+  EXPECT_EQ(host::PadHelpLines(in.actions()), (std::vector<std::string>{"Start: pause", "X: grab"}));
+  EXPECT_EQ(host::PadButtonLabel(in, "Grab"), "X");
+  EXPECT_EQ(host::PadButtonLabel(in, "HoistUp"), "") << "on no pad button";
 }
 
 // The player's tuning of an axis applies to its keys: inverted, a share of full speed, and the

@@ -144,8 +144,10 @@ TEST_F(InputDevicesTest, GamepadSticksAndTheLargestInputWins) {
   // Either pad's trigger is fine control for every stick.
   Send(PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000));
   Axes();
-  EXPECT_TRUE(input.fineControl());
-  EXPECT_NEAR(Trolley(), 0.25f, 1e-5f);
+  EXPECT_NEAR(Trolley(), 0.25f, 1e-5f) << "from the frame the trigger went in";
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyDown(Key::GamepadTrigger));
+  EXPECT_TRUE(input.fineControl()) << "the keys' ramps too";
   EXPECT_NEAR(Yaw(), 0.25f * host::ShapeStick(-26000.0f / 32767.0f), 1e-4f);
   Send(PadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
 
@@ -291,6 +293,7 @@ TEST_F(InputDevicesTest, APadsButtonsAreKeysAndEitherPadHoldsThem) {
       {SDL_CONTROLLER_BUTTON_X, Key::GamepadX},            {SDL_CONTROLLER_BUTTON_Y, Key::GamepadY},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::GamepadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::GamepadDown},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::GamepadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::GamepadRight},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::GamepadLeftShoulder}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::GamepadRightShoulder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(host::KeyName(c.key));
