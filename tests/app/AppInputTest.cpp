@@ -131,6 +131,8 @@ TEST(InputTimeline, MalformedLinesNameTheirLineNumber) {
       {"keys HoistDown J,K,L\n", "line 1: keys HoistDown: 'J,K,L' is not two key names"},
       {"keys Hoist-Down J,K\n", "line 1: keys: 'Hoist-Down' is no action's name"},
       {"keys HoistDown\n", "line 1: expected 'keys ACTION KEY,KEY'"},
+      {"pad Grab GamepadUp\n", "line 1: pad Grab: 'GamepadUp' is no pad button"},
+      {"pad Grab Space\n", "line 1: pad Grab: 'Space' is no pad button"},
       {"seed -4\n", "line 1: seed '-4' is not a whole number"},
       {"0 frames 2\n", "line 1: expected 'TIME frames SECONDS' with 0..1 seconds"},
       {"1 fine maybe\n", "line 1: expected 'TIME fine on' or 'TIME fine off'"},
@@ -149,6 +151,7 @@ TEST(InputTimeline, AReplaysHeaderFrameTimesAndEndAreRead) {
   std::string error;
   ASSERT_TRUE(InputTimeline::Parse("# a replay\nlevel Level3\nseed 42\nsetting softLanding 0\nsetting fineFactor 0.5\n"
                                    "setting invert.Trolley 1\nsetting sensitivity.Pulley 60\nkeys HoistDown J,\nkeys Grab ,Space\n"
+                                   "pad Grab GamepadX\npad Camera none\n"
                                    "0 frames 0.02\n0.5 frames 0.01\n0.25 fine on\n2.5 end\n", t, error)) << error;
   EXPECT_EQ(t.header().level, "Level3");
   EXPECT_EQ(t.header().seed, 42u);
@@ -156,6 +159,7 @@ TEST(InputTimeline, AReplaysHeaderFrameTimesAndEndAreRead) {
                                      {"fineFactor", 0.5}, {"invert.Trolley", 1.0}, {"sensitivity.Pulley", 60.0}, {"softLanding", 0.0}}));
   EXPECT_EQ(t.header().keys, (std::map<std::string, PlayerSettings::Slots>{{"Grab", {host::Key::Count, host::Key::Space}},
                                                                           {"HoistDown", {host::Key::J, host::Key::Count}}}));
+  EXPECT_EQ(t.header().pads, (std::map<std::string, host::Key>{{"Camera", host::Key::Count}, {"Grab", host::Key::GamepadX}}));
   EXPECT_EQ(t.FrameSeconds(0.0), 0.02f);
   EXPECT_EQ(t.FrameSeconds(0.48), 0.02f);
   EXPECT_EQ(t.FrameSeconds(0.5), 0.01f) << "from its own frame on";

@@ -216,7 +216,7 @@ TEST_F(AppRun, AReplayPlaysWithTheKeysAndAxesTheyWerePlayedWithWhateverThePlayer
   ASSERT_EQ(original.code, 0);
   const std::string replay = PrefsFixture::ReadBytes(played.record);
   for (const char* line : {"\nkeys HoistDown J,PageDown\n", "\nkeys TrolleyIn K,DownArrow\n", "\nkeys Grab Space,\n",
-                           "\nsetting invert.Trolley 1\n", "\nsetting invert.Pulley 0\n", "\nsetting sensitivity.Pulley 60\n",
+                           "\npad Grab GamepadA\n", "\nsetting invert.Trolley 1\n", "\nsetting invert.Pulley 0\n", "\nsetting sensitivity.Pulley 60\n",
                            "\nsetting sensitivity.Yaw 100\n"})
     EXPECT_NE(replay.find(line), std::string::npos) << line << "\n" << replay.substr(0, 1200);
 

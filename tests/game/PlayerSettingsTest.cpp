@@ -90,12 +90,50 @@ TEST_F(PlayerSettingsTest, AKeyTwoActionsShareIsAConflictOfBothUntilOneMoves) {
   EXPECT_TRUE(ps::HasConflict("HoistDown"));
   EXPECT_FALSE(ps::HasConflict("SlewLeft"));
   ps::SetKey("Grab", 1, Key::GamepadStart);
-  EXPECT_EQ(ps::ConflictsWith("Grab", Key::GamepadStart), std::vector<std::string>{"Pause"}) << "a fixed key counts";
+  EXPECT_EQ(ps::ConflictsWith("Grab", Key::GamepadStart), std::vector<std::string>{"Pause"}) << "a pad button counts";
+  ps::SetPad("Camera", Key::GamepadA);  // the grab's button
+  EXPECT_EQ(ps::ConflictsWith("Camera", Key::GamepadA), std::vector<std::string>{"Grab"});
+  EXPECT_TRUE(ps::HasConflict("Camera"));
+  ps::SetPad("Camera", Key::Count);
+  EXPECT_FALSE(ps::HasConflict("Camera"));
+  EXPECT_EQ(host::Prefs().GetString("jibstack.settings.pad.Camera"), "") << "no button is the player's choice";
   EXPECT_TRUE(ps::ConflictsWith("Grab", Key::Count).empty()) << "empty slots share nothing";
 
   ps::SetKey("HoistUp", 0, Key::Q);  // back to its own default
   EXPECT_FALSE(ps::HasConflict("HoistDown"));
   EXPECT_FALSE(host::Prefs().HasKey("jibstack.settings.keys.HoistUp")) << "a default is no setting to store";
+}
+
+// The binding table as content: what a table may not say, each named.
+TEST(ControlTable, AMalformedTableSaysWhatIsWrong) {
+  const auto table = [](const std::string& actions) {
+    return R"({"axes": [{"axis": "Yaw", "label": "L"}], "actions": [)" + actions + "]}";
+  };
+  struct Case {
+    std::string json, error;
+  };
+  const Case cases[] = {
+      {table(R"({"name": "Left", "label": "L", "axis": "Yaw", "sense": -1, "keys": ["A", ""], "pad": "GamepadX"})"),
+       "action \"Left\": an axis action has no pad button"},
+      {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "G"})"), "the pad slot holds a pad button"},
+      {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "GamepadUp"})"), "the pad slot holds a pad button"},
+      {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "GamepadA"},)"
+             R"({"name": "Camera", "label": "L", "keys": ["C", ""], "pad": "GamepadA"})"),
+       "the key GamepadA is a default of both \"Grab\" and \"Camera\""},
+      {table(R"({"name": "Grab", "label": "L", "keys": ["Space"]})"), "keys lists exactly 2 slots"},
+      {table(R"({"name": "Grab", "label": "L", "keys": ["Hyper", ""]})"), "no key is named \"Hyper\""},
+  };
+  for (const Case& c : cases) {
+    ps::ControlTable out;
+    std::string error;
+    EXPECT_FALSE(ps::ParseControls(c.json, out, error)) << c.json;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  ps::ControlTable out;
+  std::string error;
+  ASSERT_TRUE(ps::ParseControls(table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": ""})"), out, error)) << error;
+  EXPECT_TRUE(out.actions[0].hasPad) << "a pad slot with no button by default";
+  EXPECT_EQ(out.actions[0].pad, Key::Count);
 }
 
 TEST_F(PlayerSettingsTest, StoredValuesTheGameCannotReadLeaveTheDefaults) {
@@ -109,6 +147,14 @@ TEST_F(PlayerSettingsTest, StoredValuesTheGameCannotReadLeaveTheDefaults) {
   }
   host::Prefs().SetString("jibstack.settings.keys.HoistDown", ",J");
   EXPECT_EQ(ps::KeysOf(*down), (ps::Slots{Key::Count, Key::J})) << "an empty first slot is a player's choice";
+  const ps::ControlAction* grab = ps::Controls().Find("Grab");
+  ASSERT_NE(grab, nullptr);
+  for (const char* stored : {"Hyper", "J", "GamepadUp"}) {
+    host::Prefs().SetString("jibstack.settings.pad.Grab", stored);
+    host::LogCapture log;
+    EXPECT_EQ(ps::PadOf(*grab), Key::GamepadA) << stored;
+    EXPECT_EQ(log.Count(host::LogLevel::Warning), 1) << stored;
+  }
   host::Prefs().SetInt("jibstack.settings.sensitivity.Pulley", 5000);
   host::Prefs().SetInt("jibstack.settings.textSize", 17);
   host::Prefs().SetInt("jibstack.settings.onScreenSticks", 9);
