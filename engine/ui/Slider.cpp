@@ -19,6 +19,7 @@ void Slider::Describe(TypeBuilder<Slider>& b) {
       .Field("minValue", &Slider::minValue)
       .Field("maxValue", &Slider::maxValue)
       .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Field("padStep", &Slider::padStep)
       .Field("value", &Slider::value_)
       .Field("direction", &Slider::direction)
       .Field("fillRect", &Slider::fillRect)
@@ -113,7 +114,7 @@ void Slider::LateUpdate() {
 bool Slider::OnPadStep(const Vec2& step) {
   const float along = step[axis()];
   if (along == 0.0f || !IsInteractable()) return false;
-  const float by = wholeNumbers ? 1.0f : (maxValue - minValue) / 10.0f;
+  const float by = padStep > 0.0f ? padStep : wholeNumbers ? 1.0f : (maxValue - minValue) / 10.0f;
   const bool up = (along > 0.0f) != reversed();  // towards maxValue
   SetValue(value() + (up ? by : -by));
   return true;

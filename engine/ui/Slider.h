@@ -25,6 +25,9 @@ class Slider : public Selectable, public IDragHandler {
   float minValue = 0.0f;
   float maxValue = 1.0f;
   bool wholeNumbers = false;
+  // How far a pad or arrow step moves it (OnPadStep); 0: 1 with wholeNumbers, else a tenth of
+  // the range.
+  float padStep = 0.0f;
   Direction direction = Direction::LeftToRight;
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;

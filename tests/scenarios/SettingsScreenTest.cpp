@@ -1,7 +1,8 @@
 // The settings screen as a player meets it over the pause menu of the shipped play scene: a key
 // is remapped by clicking its slot and pressing the key, a key two actions share is shown on
-// both rows, Escape backs out one step at a time (the capture, the screen, then the pause), and
-// the labels follow the player's language.
+// both rows, Escape backs out one step at a time (the capture, the screen, then the pause), the
+// arrows and Return work it all (a slider in steps of five), and the labels follow the player's
+// language.
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
@@ -9,12 +10,16 @@
 #include "game/CameraController.h"
 #include "game/PauseMenu.h"
 #include "game/ProgressKeys.h"
+#include "game/PlayerSettings.h"
 #include "game/SettingsScreen.h"
+#include "engine/ui/NavigationGroup.h"
+#include "engine/ui/Selectable.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
 namespace {
 
 using host::Key;
+namespace ps = PlayerSettings;
 
 class SettingsScreenTest : public jibtest::PlaySceneTest {
  protected:
@@ -100,6 +105,41 @@ TEST_F(SettingsScreenTest, TheRowsAtTheFootOfTheListApplyAtOnce) {
   EXPECT_NEAR(Row("SettingsMotorVolume").slider, 50.0f, 1.0f);
   EXPECT_NEAR(rt().Service<host::AudioSystem>().groupVolume(host::SoundGroup::Motors), 0.5f, 0.01f);
   EXPECT_EQ(Row("SettingsMotorVolume").choice, "") << "a slider row shows no choice";
+}
+
+// A keyboard player opens the screen from the pause menu and works it with the arrows and Return:
+// the Return that pressed a slot is not the key it takes, and a slider moves five at a step.
+TEST_F(SettingsScreenTest, TheArrowsAndReturnWorkTheScreen) {
+  Play("Level1");
+  screen = rt().FindObjectOfType<SettingsScreen>();
+  ASSERT_NE(screen, nullptr);
+  const auto highlighted = [] {
+    const host::NavigationGroup* g = host::NavigationGroup::Live();
+    return g && g->highlightShown() && g->selected() ? g->selected()->gameObject().name : std::string();
+  };
+  Press(Key::Escape);
+  for (int i = 0; i < 2; ++i) Press(Key::DownArrow);
+  ASSERT_EQ(highlighted(), "SettingsButton");
+  Press(Key::Return);
+  ASSERT_TRUE(screen->isOpen());
+  Press(Key::DownArrow);
+  const std::string slot = highlighted();
+  ASSERT_EQ(slot, "SlewRightSlot0");
+  Press(Key::Return);
+  EXPECT_TRUE(screen->capturing()) << "Return pressed the slot";
+  EXPECT_EQ(Row("SlewRight").slot0, "Press a key...") << "and is not the key it takes";
+  Press(Key::J);
+  EXPECT_EQ(Row("SlewRight").slot0, "J");
+  EXPECT_EQ(highlighted(), slot) << "binding a key moved nothing";
+
+  for (int i = 0; i < 40 && highlighted() != "SettingsMasterVolumeSlider"; ++i) Press(Key::DownArrow);
+  ASSERT_EQ(highlighted(), "SettingsMasterVolumeSlider");
+  Press(Key::LeftArrow);
+  Press(Key::LeftArrow);
+  EXPECT_EQ(ps::VolumePercent(ps::Volume::Master), 90);
+  EXPECT_FLOAT_EQ(Row("SettingsMasterVolume").slider, 90.0f);
+  Press(Key::Escape);
+  EXPECT_FALSE(screen->isOpen());
 }
 
 TEST_F(SettingsScreenTest, TheLabelsFollowThePlayersLanguage) {
