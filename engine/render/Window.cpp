@@ -151,7 +151,6 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       devices.SetPointerScale(Vec2(static_cast<float>(width) / static_cast<float>(windowWidth),
                                    static_cast<float>(height) / static_cast<float>(windowHeight)));
     const StickMode stickMode = runtime.input().stickMode();
-    if (stickMode == StickMode::Always) devices.RevealSticks();
     const bool sticksShown = control.onScreenSticks && stickMode != StickMode::Never && control.sticksOpacity >= 0.05f;
     devices.SetOnScreenSticks(sticksShown);
 
@@ -203,7 +202,8 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     ui.Draw(width, height);
     overlay.BeginFrame(width, height, control.realDeltaTime);
     overlay.DrawQueued();
-    const bool sticksDrawn = sticksShown && devices.sticksRevealed();
+    // Always draws them without revealing them: back on auto, they wait for a touch again.
+    const bool sticksDrawn = sticksShown && (stickMode == StickMode::Always || devices.sticksRevealed());
     if (sticksDrawn) overlay.DrawSticks(devices.sticks(), std::clamp(control.sticksOpacity, 0.0f, 1.0f));
     control.helpDrawn = false;
     if (control.showHelp || control.showFrameRate) {
