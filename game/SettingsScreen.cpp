@@ -62,6 +62,7 @@ const host::Color kLabelColour(1.0f, 1.0f, 1.0f, 1.0f);
 const host::Color kConflictColour(1.0f, 0.54f, 0.5f, 1.0f);
 const host::Color kHeadingColour(0.85f, 0.33f, 0.12f, 1.0f);
 constexpr float kKeyRowLabelWidth = 300.0f;  // the row template's slots begin at 330
+constexpr float kHeadingWidth = 900.0f;      // the list is 960 wide
 
 }  // namespace
 
@@ -128,11 +129,10 @@ void SettingsScreen::AddRow(Row row) {
   ShowPart(o, row.id, "Choice", row.kind == Kind::Choice);
   if (host::Text* label = Part<host::Text>(o, row.id, "Label")) {
     label->text = row.label;
-    // A key row's label leaves room for its slots, which start where the other rows' widgets do
-    // less the label's share.
-    if (keys)
+    // A key row's label leaves room for its slots; a heading has the row to itself.
+    if (keys || row.kind == Kind::Heading)
       if (auto* rect = label->gameObject().GetComponent<host::RectTransform>())
-        rect->SetSizeDelta(host::Vec2(kKeyRowLabelWidth, rect->sizeDelta().y));
+        rect->SetSizeDelta(host::Vec2(keys ? kKeyRowLabelWidth : kHeadingWidth, rect->sizeDelta().y));
     if (row.kind == Kind::Heading) {
       label->color = kHeadingColour;
       label->fontSize = 24;
@@ -277,8 +277,7 @@ void SettingsScreen::RefreshRow(const Row& row) {
         const host::Key pad = PlayerSettings::PadOf(*a);
         const bool waiting = capture_ && capture_->action == row.id && capture_->slot == kPadSlot;
         if (host::Text* t = Part<host::Text>(o, row.id, "Pad/Label"))
-          t->text = waiting ? Text("SettingsPressButton")
-                            : Replace(Text("SettingsPadButton"), "{button}", pad == host::Key::Count ? Text("SettingsNoKey") : host::KeyLabel(pad));
+          t->text = waiting ? Text("SettingsPressButton") : pad == host::Key::Count ? Text("SettingsNoKey") : host::KeyLabel(pad);
         for (const std::string& other : PlayerSettings::ConflictsWith(row.id, pad))
           if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
       }

@@ -311,8 +311,8 @@ TEST_F(GamepadPlayTest, ThePadsButtonsAreRemappedOnTheSettingsScreenWithThePad) 
     return Highlighted() == action + "Pad";
   };
   const auto row = [&](const char* id) { return settings->View(id).value_or(SettingsScreen::RowView{}); };
-  EXPECT_EQ(row("Grab").pad, "Pad: A");
-  EXPECT_EQ(row("Pause").pad, "Pad: Start");
+  EXPECT_EQ(row("Grab").pad, "A");
+  EXPECT_EQ(row("Pause").pad, "Start");
   EXPECT_EQ(row("HoistUp").pad, "") << "the sticks drive the axes: no pad slot";
 
   ASSERT_TRUE(padSlotOf("Grab")) << "the highlight reaches the pad slot, now on " << Highlighted();
@@ -323,13 +323,13 @@ TEST_F(GamepadPlayTest, ThePadsButtonsAreRemappedOnTheSettingsScreenWithThePad) 
   EXPECT_TRUE(settings->capturing()) << "the d-pad steps menus; it is no button to give";
   Tap(pad, SDL_CONTROLLER_BUTTON_Y);  // the camera's
   EXPECT_FALSE(settings->capturing());
-  EXPECT_EQ(row("Grab").pad, "Pad: Y");
+  EXPECT_EQ(row("Grab").pad, "Y");
   EXPECT_EQ(row("Grab").note, "Also used by: Next camera");
   EXPECT_EQ(row("Camera").note, "Also used by: Grab / release");
   EXPECT_EQ(Highlighted(), "GrabPad") << "the highlight stayed on the slot";
   Tap(pad, SDL_CONTROLLER_BUTTON_A);
   Tap(pad, SDL_CONTROLLER_BUTTON_X);
-  EXPECT_EQ(row("Grab").pad, "Pad: X");
+  EXPECT_EQ(row("Grab").pad, "X");
   EXPECT_EQ(row("Camera").note, "") << "the conflict went with the change";
   EXPECT_EQ(host::Prefs().GetString("jibstack.settings.pad.Grab"), "GamepadX");
 
