@@ -112,8 +112,9 @@ bool ParseAction(const nlohmann::json& a, const ControlTable& table, ControlActi
     }
     const std::optional<Key> k = KeyField(a["pad"], error, where);
     if (!k) return false;
-    if (*k != Key::Count && !host::IsPadButton(*k)) {
-      error = where + ": the pad slot holds a pad button (GamepadA, GamepadStart, GamepadTrigger, ...), not " + std::string(host::KeyName(*k));
+    if (*k != Key::Count && !PadButtonForActions(*k)) {
+      error = where + ": the pad slot holds a pad button other than the d-pad and Back (GamepadA, GamepadStart, GamepadTrigger, ...), not " +
+              std::string(host::KeyName(*k));
       return false;
     }
     out.hasPad = true;
@@ -168,6 +169,8 @@ std::string SlotsText(const Slots& slots) {
   }
   return out;
 }
+
+bool PadButtonForActions(Key k) { return host::IsPadButton(k) && k != Key::GamepadBack; }
 
 const ControlAction* ControlTable::Find(std::string_view name) const {
   for (const ControlAction& a : actions)
@@ -259,7 +262,7 @@ Key PadOf(const ControlAction& action) {
   const std::string name = host::Prefs().GetString(key);
   if (name.empty()) return Key::Count;
   const std::optional<Key> k = host::KeyFromName(name);
-  if (!k || !host::IsPadButton(*k)) {
+  if (!k || !PadButtonForActions(*k)) {
     host::log::Warning("The stored pad button of \"{}\" ({}) is not a pad button; it keeps its default", action.name, name);
     return action.pad;
   }
@@ -322,7 +325,7 @@ void SetKey(std::string_view action, std::size_t slot, Key key) {
 
 void SetPad(std::string_view action, Key button) {
   const ControlAction* a = Controls().Find(action);
-  if (!a || !a->hasPad || (button != Key::Count && !host::IsPadButton(button))) {
+  if (!a || !a->hasPad || (button != Key::Count && !PadButtonForActions(button))) {
     host::log::Warning("No pad slot of an action \"{}\" to put {} on", action, host::KeyName(button));
     return;
   }

@@ -73,6 +73,10 @@ const ControlTable& Controls();
 std::string SlotsText(const Slots& slots);
 std::optional<Slots> ParseSlots(std::string_view text);
 
+// A pad button an action may be put on: any but the d-pad's directions (they step menus) and
+// Back (the window's help button, as F1 is).
+bool PadButtonForActions(host::Key k);
+
 // ---- stored values (each read with its default when absent or out of range) ----
 Slots KeysOf(const ControlAction& action);
 host::Key PadOf(const ControlAction& action);  // Count: none (or the action has no pad slot)
@@ -102,7 +106,7 @@ bool HasConflict(std::string_view action);
 
 // ---- changes: stored, then applied to the current runtime when there is one ----
 void SetKey(std::string_view action, std::size_t slot, host::Key key);
-// A pad button (IsPadButton) for an action with a pad slot, or Count for none.
+// A pad button (PadButtonForActions) for an action with a pad slot, or Count for none.
 void SetPad(std::string_view action, host::Key button);
 void SetAxis(std::string_view axis, const AxisSetting& s);
 void SetFineFactorPercent(int percent);

@@ -397,8 +397,9 @@ void SettingsScreen::Update() {
       return;
     default: break;
   }
-  // A pad slot takes a pad button and nothing else (the d-pad steps menus; keys are the keyboard's).
-  if (padSlot ? host::IsPadButton(*key) : !host::IsGamepadKey(*key)) FinishCapture(*key);
+  // A pad slot takes a pad button and nothing else (the d-pad steps menus, Back is the help's;
+  // keys are the keyboard's).
+  if (padSlot ? PlayerSettings::PadButtonForActions(*key) : !host::IsGamepadKey(*key)) FinishCapture(*key);
 }
 
 std::optional<SettingsScreen::RowView> SettingsScreen::View(const std::string& rowId) const {

@@ -117,6 +117,7 @@ TEST(ControlTable, AMalformedTableSaysWhatIsWrong) {
        "action \"Left\": an axis action has no pad button"},
       {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "G"})"), "the pad slot holds a pad button"},
       {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "GamepadUp"})"), "the pad slot holds a pad button"},
+      {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "GamepadBack"})"), "the pad slot holds a pad button"},
       {table(R"({"name": "Grab", "label": "L", "keys": ["Space", ""], "pad": "GamepadA"},)"
              R"({"name": "Camera", "label": "L", "keys": ["C", ""], "pad": "GamepadA"})"),
        "the key GamepadA is a default of both \"Grab\" and \"Camera\""},
@@ -149,7 +150,7 @@ TEST_F(PlayerSettingsTest, StoredValuesTheGameCannotReadLeaveTheDefaults) {
   EXPECT_EQ(ps::KeysOf(*down), (ps::Slots{Key::Count, Key::J})) << "an empty first slot is a player's choice";
   const ps::ControlAction* grab = ps::Controls().Find("Grab");
   ASSERT_NE(grab, nullptr);
-  for (const char* stored : {"Hyper", "J", "GamepadUp"}) {
+  for (const char* stored : {"Hyper", "J", "GamepadUp", "GamepadBack"}) {
     host::Prefs().SetString("jibstack.settings.pad.Grab", stored);
     host::LogCapture log;
     EXPECT_EQ(ps::PadOf(*grab), Key::GamepadA) << stored;

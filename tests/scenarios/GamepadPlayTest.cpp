@@ -321,6 +321,8 @@ TEST_F(GamepadPlayTest, ThePadsButtonsAreRemappedOnTheSettingsScreenWithThePad) 
   EXPECT_EQ(row("Grab").pad, "Press a button...");
   Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_TRUE(settings->capturing()) << "the d-pad steps menus; it is no button to give";
+  Tap(pad, SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_TRUE(settings->capturing()) << "Back is the help's button";
   Tap(pad, SDL_CONTROLLER_BUTTON_Y);  // the camera's
   EXPECT_FALSE(settings->capturing());
   EXPECT_EQ(row("Grab").pad, "Y");
