@@ -346,6 +346,16 @@ void SettingsScreen::BeginCapture(const std::string& action, std::size_t slot) {
   Refresh();
 }
 
+host::Key SettingsScreen::EmptiedOrDefault(const Capture& c) {
+  // An empty slot is given its default back: so a key that cannot be pressed into a slot (Escape
+  // cancels) can still be put back without putting back every other key.
+  const PlayerSettings::ControlAction* a = PlayerSettings::Controls().Find(c.action);
+  if (!a) return host::Key::Count;
+  const host::Key now = c.slot == kPadSlot ? PlayerSettings::PadOf(*a) : PlayerSettings::KeysOf(*a)[c.slot];
+  if (now != host::Key::Count) return host::Key::Count;
+  return c.slot == kPadSlot ? a->pad : a->defaults[c.slot];
+}
+
 void SettingsScreen::EndCapture() {
   if (capture_) host::NavigationGroup::HoldInput(false);
   capture_.reset();
@@ -388,7 +398,7 @@ void SettingsScreen::Update() {
       EndCapture();
       Refresh();
       return;
-    case host::Key::Backspace: FinishCapture(host::Key::Count); return;
+    case host::Key::Backspace: FinishCapture(EmptiedOrDefault(*capture_)); return;
     // A key slot is the keyboard's: the pad's B backs out of it, its other buttons are ignored.
     case host::Key::GamepadB:
       if (padSlot) break;

@@ -3,7 +3,8 @@
 // menu. A scrolling list of rows, each made from one row template whose widgets are shown as the
 // row needs them: a section heading; an action with its two key slots and, for one a pad's button
 // does, its pad slot (click a slot, then press the new key or pad button: Escape cancels,
-// Backspace empties the slot, the pad's B backs out of a key slot; a key or button another action
+// Backspace empties the slot or, on an empty one, puts its default back, the pad's B backs out of
+// a key slot; a key or button another action
 // also uses is marked on both rows); an on/off switch; a slider with its value; a choice that steps through its
 // options on each click. Every change is stored and applied at once; Defaults puts everything
 // back. The labels come from the game's text table in the player's language. The box keeps its
@@ -116,6 +117,8 @@ class SettingsScreen : public host::Component {
   void RefreshRow(const Row& row);
   void FinishCapture(host::Key key);
   void EndCapture();  // no slot waits any more; the panels hear the input again
+  // What Backspace gives the slot: nothing, or its default when it is empty already.
+  static host::Key EmptiedOrDefault(const Capture& c);
   // Scales the box so its text reads as large as the screen allows.
   void FitPanel();
 

@@ -79,13 +79,18 @@ TEST_F(SettingsScreenTest, AClickedSlotTakesTheNextKeyAndASharedKeyIsShownOnBoth
   Press(Key::Escape);
   EXPECT_FALSE(pause->paused);
 
-  // Backspace empties a slot; Defaults puts every key back.
+  // Backspace empties a slot (and on an empty one puts its own key back); Defaults puts every key back.
   Press(Key::Escape);
   ASSERT_TRUE(Click("SettingsButton"));
   ASSERT_TRUE(Click("HoistUpSlot0"));
   Press(Key::Backspace);
   EXPECT_EQ(Row("HoistUp").slot0, "(none)");
   EXPECT_EQ(Row("HoistDown").note, "");
+  ASSERT_TRUE(Click("HoistUpSlot0"));
+  Press(Key::Backspace);
+  EXPECT_EQ(Row("HoistUp").slot0, "Q") << "Backspace on an empty slot puts its default back";
+  ASSERT_TRUE(Click("HoistUpSlot0"));
+  Press(Key::Backspace);
   ASSERT_TRUE(Click("DefaultsButton"));
   EXPECT_EQ(Row("HoistUp").slot0, "Q");
   EXPECT_FALSE(host::Prefs().HasKey("jibstack.settings.keys.HoistUp"));
