@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "game/LevelController.h"
 #include "game/LevelOutcome.h"
 #include "game/OnScreenSticks.h"
+#include "game/PauseMenu.h"
 #include "game/PlayerData.h"
 #include "game/ProgressRecorder.h"
 #include "game/SceneNames.h"
@@ -316,7 +318,7 @@ void App::KeepOutPlayerInput() {
   host::InputState& in = runtime_.input();
   // The keys that pause a game leave a replay instead, as its Stop button does.
   for (const host::InputState::Event& e : in.queued())
-    if (!e.focus && e.down && (e.key == host::Key::Escape || e.key == host::Key::GamepadStart))
+    if (!e.focus && !e.device && e.down && std::find(leaveKeys_.begin(), leaveKeys_.end(), e.key) != leaveKeys_.end())
       if (LevelController* lc = level_.get(); lc && !leaving_) {
         leaving_ = true;
         lc->LeaveForMenu();
@@ -350,7 +352,12 @@ void App::SceneLoaded(host::Scene& scene) {
     timelineStart_ = now;
     runtime_.input().Clear();
     host::Random::InitState(watched_.header().seed.value_or(host::Random::kStartSeed));
-    ControlSettings::Override(SettingsFromHeader(watched_.header(), ControlSettings::Stored()));
+    const ControlSettings player = ControlSettings::Stored();
+    leaveKeys_ = {host::Key::Escape, host::Key::GamepadStart};
+    if (const auto it = player.keys.find(PauseMenu::kPauseAction); it != player.keys.end())
+      leaveKeys_.insert(leaveKeys_.end(), it->second.begin(), it->second.end());
+    if (const auto it = player.pads.find(PauseMenu::kPauseAction); it != player.pads.end()) leaveKeys_.push_back(it->second);
+    ControlSettings::Override(SettingsFromHeader(watched_.header(), player));
     host::log::Info("Watching the replay of {}", GlobalData::currentLevel());
     return;
   }

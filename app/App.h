@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AutoplayRun.h"
 #include "app/Autopilot.h"
@@ -119,6 +120,9 @@ class App final : public ReplayShelf {
   bool watching_ = false;
   bool playingBack_ = false;
   bool leaving_ = false;  // the player asked to leave the replay being watched
+  // The keys that leave it: Escape, Start and the player's own pause keys (the input holds the
+  // replay's while it plays).
+  std::vector<host::Key> leaveKeys_;
 
   // The control settings of the whole run, none: the stored ones (an --input replay's, the
   // autopilot's).

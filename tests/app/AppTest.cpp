@@ -43,8 +43,9 @@ struct RunResult {
 // hoist key and push the slew stick, as a restless viewer would.
 class RestlessViewer final : public FrontEnd {
  public:
-  // escapeAfter: frames of the replay after which Escape is pressed once (0: never).
-  explicit RestlessViewer(std::int64_t maxFrames, int escapeAfter = 0) : maxFrames_(maxFrames), escapeAfter_(escapeAfter) {}
+  // escapeAfter: frames of the replay after which `leave` (Escape unless said) is pressed once (0: never).
+  explicit RestlessViewer(std::int64_t maxFrames, int escapeAfter = 0, host::Key leave = host::Key::Escape)
+      : maxFrames_(maxFrames), escapeAfter_(escapeAfter), leave_(leave) {}
   int Run(App& app) override {
     AppFrame f;
     for (ran_ = 0; ran_ < maxFrames_; ++ran_) {
@@ -53,7 +54,7 @@ class RestlessViewer final : public FrontEnd {
         in.QueueKeyDown(ran_ % 2 ? host::Key::E : host::Key::Q);
         in.SetAxis("Yaw", 1.0f);
         sawBar = sawBar || app.runtime().Find("ReplayBar") != nullptr;
-        if (++watchedFrames == escapeAfter_) in.QueueKeyDown(host::Key::Escape);
+        if (++watchedFrames == escapeAfter_) in.QueueKeyDown(leave_);
       }
       f.frame = ran_;
       f.deltaTime = HeadlessFrontEnd::kFrameSeconds;
@@ -71,6 +72,7 @@ class RestlessViewer final : public FrontEnd {
  private:
   std::int64_t maxFrames_;
   int escapeAfter_;
+  host::Key leave_;
   std::int64_t ran_ = 0;
 };
 
@@ -326,18 +328,23 @@ TEST_F(AppRun, AWatchedReplayPlaysTheLevelAgainWithThePlayersInputKeptOutAndStor
   host::InstallPrefs(nullptr);
 }
 
-TEST_F(AppRun, EscapeLeavesAWatchedReplayForTheMainMenu) {
+TEST_F(AppRun, EscapeOrThePlayersOwnPauseKeyLeavesAWatchedReplayForTheMainMenu) {
   Options played;
   played.level = "Level1";
   played.seconds = 95;
-  const RunResult run = Run("watcher", played, Keyboard() + "80 click WatchReplayButton\n81 focus gained\n", [&](App&) {
-    return std::make_unique<RestlessViewer>(HeadlessFrontEnd::FramesFor(played, true, false), 120);
-  });
-  const auto* viewer = dynamic_cast<const RestlessViewer*>(run.frontEnd.get());
-  ASSERT_TRUE(viewer);
-  EXPECT_GE(viewer->watchedFrames, 120);
-  EXPECT_LT(viewer->watchedFrames, 200) << "the replay stopped playing once Escape was pressed";
-  EXPECT_EQ(run.scene, "MainMenu");
+  // The second player pauses on F5 as well: F5 leaves the replay as Escape does.
+  OnStore("remapped", [] { PlayerSettings::SetKey("Pause", 1, host::Key::F5); });
+  for (const auto& [store, leave] : {std::pair{"watcher", host::Key::Escape}, std::pair{"remapped", host::Key::F5}}) {
+    const host::Key key = leave;
+    const RunResult run = Run(store, played, Keyboard() + "80 click WatchReplayButton\n81 focus gained\n", [&](App&) {
+      return std::make_unique<RestlessViewer>(HeadlessFrontEnd::FramesFor(played, true, false), 120, key);
+    });
+    const auto* viewer = dynamic_cast<const RestlessViewer*>(run.frontEnd.get());
+    ASSERT_TRUE(viewer);
+    EXPECT_GE(viewer->watchedFrames, 120);
+    EXPECT_LT(viewer->watchedFrames, 200) << "the replay stopped playing once " << host::KeyName(key) << " was pressed";
+    EXPECT_EQ(run.scene, "MainMenu");
+  }
 }
 
 TEST_F(AppRun, TheWindowAndTheHeadlessRunnerPlayALevelAlikeFrameForFrame) {
