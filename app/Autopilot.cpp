@@ -428,8 +428,8 @@ bool Autopilot::Steer(const Scene& s, const Vec3& target, float tolerance) {
   }
 
   if (slew_.stage != Move::None) {
-    // The boom brakes within about half a second of its input ending: it finishes that early.
-    const float left = angleError * slew_.sign - 0.25f * std::fabs(angleRate);
+    // The brake stops the boom within about a tenth of a second's turn once its input ends: it finishes that early.
+    const float left = angleError * slew_.sign - 0.1f * std::fabs(angleRate);
     float rate = slew_.sign * Shape(slew_, left, period);
     // At full speed the swing across the jib is damped on the way.
     if (slew_.stage == Move::Cruise) rate += std::clamp(gain * swayTangent, -1.0f, 1.0f) / r;

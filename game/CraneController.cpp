@@ -21,6 +21,8 @@ void CraneController::Describe(host::TypeBuilder<CraneController>& t) {
   t.Field("boomRotateHinge", &CraneController::boomRotateHinge)
       .Field("boomRigidbody", &CraneController::boomRigidbody)
       .Field("boomMotorPower", &CraneController::boomMotorPower)
+      .Field("boomBrakeForce", &CraneController::boomBrakeForce)
+      .Field("slewRatePerInput", &CraneController::slewRatePerInput)
       .Field("trolleyRigidbody", &CraneController::trolleyRigidbody)
       .Field("trolleyLocker", &CraneController::trolleyLocker)
       .Field("grabber", &CraneController::grabber)
@@ -81,8 +83,11 @@ void CraneController::FixedUpdate() {
   currentTrolleySpeed = 0.0f;
   trolleyLocker->freezePositionX = true;
 
-  if (std::fabs(yaw) > yawDeadzone && std::fabs(trolley) <= trolleyOnlyCutoff) {
-    RotateBoom(yaw);
+  const bool slewing = std::fabs(yaw) > yawDeadzone && std::fabs(trolley) <= trolleyOnlyCutoff;
+  const bool driven = slewing && !Overspeed(yaw);
+  BrakeBoom(driven);
+  if (slewing) {
+    if (driven) RotateBoom(yaw);
   } else if (std::fabs(trolley) > trolleyDeadzone) {
     SlideTrolley(trolley);
     trolleyLocker->freezePositionX = false;
@@ -101,6 +106,23 @@ void CraneController::FixedUpdate() {
 
 void CraneController::RotateBoom(float inputPower) {
   if (host::Rigidbody* boom = boomRigidbody.get()) boom->AddTorque(host::Vec3(0.0f, 1.0f, 0.0f) * (boomMotorPower * inputPower));
+}
+
+void CraneController::BrakeBoom(bool driven) {
+  host::HingeJoint* hinge = boomRotateHinge.get();
+  if (!hinge) return;
+  if (driveMotorForce_ < 0.0f) driveMotorForce_ = hinge->motor.force;
+  hinge->motor.force = driven ? driveMotorForce_ : std::max(driveMotorForce_, boomBrakeForce);
+}
+
+bool CraneController::Overspeed(float yaw) const {
+  if (slewRatePerInput <= 0.0f || !boomRigidbody) return false;
+  // The way a positive torque about +y turns the boom is the way this input drives it.
+  const float rate = boomRigidbody->angularVelocity().y * (boomMotorPower * yaw < 0.0f ? -1.0f : 1.0f);
+  const float holds = (std::fabs(yaw) - yawDeadzone) * slewRatePerInput;
+  // A tenth over, so a steady input's own speed never trips it, and a little more, so the small
+  // corrections of the sway damping (which steer the rate by feedback) are not braked.
+  return rate > 1.1f * holds + 0.02f;
 }
 
 void CraneController::SlideTrolley(float inputPower) {

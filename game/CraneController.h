@@ -14,6 +14,10 @@
 // Up / Down run the trolley, Q / E or PageUp / PageDown hoist; each ramps in and out like a step
 // controller, Shift for fine control.
 //
+// Slew brake: the boom's hinge motor brakes it with boomBrakeForce while the yaw input is inside
+// its deadzone, or while the boom turns faster than the input holds (slewRatePerInput), so a key
+// let go at full slew stops the jib within about a metre, in half a second.
+//
 // Soft landing (on unless the player turned it off): while the cable is paid out, the hoist slows
 // by itself over the last metres above whatever lies under the hook or the load it carries, so a
 // held key sets them down below the speed at which a knock costs money. The stored setting is
@@ -61,6 +65,15 @@ class CraneController : public host::Component {
                                                 // as set in the scene) brakes the boom
   host::Ref<host::Rigidbody> boomRigidbody;
   float boomMotorPower = 0.0f;                  // N·m per unit of yaw input (sign: which way is "right")
+  // The slew brake: the joint's motor force (N·m) while the slew input is inside its deadzone, or
+  // while the boom turns faster than its input holds (the drive's torque is then left off), so the
+  // boom's speed follows a key's ramp down and it stops within a short, steady distance once the
+  // key is let go, as a crane's step controller brakes. The motor keeps its scene force while the
+  // boom is driven; 0 (or less than that force) leaves the scene force on throughout.
+  float boomBrakeForce = 0.0f;
+  // The slew rate (rad/s) a steady yaw input holds against the motor and the angular drag, per
+  // unit of input over the deadzone (measured on the crane). 0: the brake waits for the deadzone.
+  float slewRatePerInput = 0.0f;
   host::Ref<host::Rigidbody> trolleyRigidbody;
   host::Ref<RigidbodyLocalLock> trolleyLocker;
   float trolleyMovePower = 0.0f;                // N per unit of trolley input, along the trolley's X
@@ -112,5 +125,12 @@ class CraneController : public host::Component {
   // True when every body and joint the physics step needs is set; warns once otherwise.
   bool Configured();
 
+  // Sets the slewing joint's motor force for this step: its scene force while driven, the brake
+  // otherwise.
+  void BrakeBoom(bool driven);
+  // True when the boom turns the way yaw drives it, faster than that input holds.
+  bool Overspeed(float yaw) const;
+
   bool warnedUnconfigured_ = false;
+  float driveMotorForce_ = -1.0f;  // the joint motor's scene force, read when first braked
 };

@@ -26,6 +26,8 @@ constexpr const char* kTrolley = "Trolley";
 constexpr float kRestingSpeed = 0.05f;
 // The gap under the hook or its load, m, below which it rests on what is there.
 constexpr float kResting = 0.1f;
+// How far (m) the assist may take the trolley or the jib from where the player left them.
+constexpr float kHoldBand = 0.3f;
 }  // namespace
 
 // ---------------------------------------------------------------- SwayAssist
@@ -126,9 +128,14 @@ void SwayAssist::FixedUpdate() {
     holdAngle_ = angle;
     holdReach_ = swing.reach;
   }
-  float turn = holdAngle_ - angle;
-  turn = std::remainder(turn, 2.0f * glm::pi<float>());
-  last_ = damper_.Damp(*c, swing, holdReach_ - swing.reach, turn * swing.reach);
+  const float arcError = std::remainder(holdAngle_ - angle, 2.0f * glm::pi<float>()) * swing.reach;
+  const float radialError = holdReach_ - swing.reach;
+  last_ = damper_.Damp(*c, swing, radialError, arcError);
+  // Small nudges only: a correction that would take the trolley or the jib further than kHoldBand
+  // from the held place is left out (the way back is always open), so the hook stays over what the
+  // player put it over while the swing is taken out.
+  if (std::fabs(radialError) >= kHoldBand && last_.trolley * swing.trolleyOut * radialError < 0.0f) last_.trolley = 0.0f;
+  if (std::fabs(arcError) >= kHoldBand && last_.yaw * swing.yawTurn * arcError < 0.0f) last_.yaw = 0.0f;
   if (last_.yaw == 0.0f && last_.trolley == 0.0f) return;
   playerYaw_ = yaw;
   playerTrolley_ = trolley;
@@ -146,11 +153,14 @@ void SwayGauge::Describe(host::TypeBuilder<SwayGauge>& t) {
       .Field("dot", &SwayGauge::dot)
       .Field("label", &SwayGauge::label)
       .Field("fullScale", &SwayGauge::fullScale)
+      .Field("calmBelow", &SwayGauge::calmBelow)
       .Field("calmColor", &SwayGauge::calmColor)
       .Field("swingColor", &SwayGauge::swingColor);
 }
 
-std::string SwayGauge::Format(float metres) { return fmt::format("Sway {:.1f} m", metres); }
+std::string SwayGauge::Format(float metres, bool calm) {
+  return fmt::format("Sway {:.1f} m\n{}", metres, calm ? "steady" : "follow the dot slowly");
+}
 
 void SwayGauge::LateUpdate() {
   const bool shown = !assist || assist->mode() != SwayAssist::Mode::Off;
@@ -171,7 +181,7 @@ void SwayGauge::LateUpdate() {
     }
   }
   const float size = amplitude_;
-  if (host::Text* text = label.get()) text->text = Format(size);
+  if (host::Text* text = label.get()) text->text = Format(size, calm());
 
   host::RectTransform* p = dot.get();
   if (!d || !p) return;
@@ -182,7 +192,8 @@ void SwayGauge::LateUpdate() {
   if (glm::length(at) > rim && glm::length(at) > 0.0f) at *= rim / glm::length(at);
   p->SetAnchoredPosition(at);
   if (host::Image* image = p->gameObject().GetComponent<host::Image>()) {
-    const float k = fullScale > 0.0f ? std::clamp(size / (0.5f * fullScale), 0.0f, 1.0f) : 1.0f;
+    const float swingFrom = std::max(calmBelow, 0.0f), swingAt = std::max(0.5f * fullScale, swingFrom + 0.01f);
+    const float k = std::clamp((size - swingFrom) / (swingAt - swingFrom), 0.0f, 1.0f);
     image->color = host::Color(calmColor.r + (swingColor.r - calmColor.r) * k, calmColor.g + (swingColor.g - calmColor.g) * k,
                                calmColor.b + (swingColor.b - calmColor.b) * k, calmColor.a + (swingColor.a - calmColor.a) * k);
   }

@@ -72,7 +72,12 @@ class SwayAssist : public host::Component {
 // the trolley runs out ("Trolley" positive), right the way the boom slews on a positive "Yaw". The
 // dot reaches the rim at fullScale metres; the label gives how far the hook swings out (the
 // swing's amplitude, not where it is this moment, so it does not read 0 as the hook rushes under
-// the trolley) and the dot turns from calmColor to swingColor as that grows. Hidden (with the label) while the setting is off.
+// the trolley) and the dot turns from calmColor to swingColor as that grows past calmBelow.
+// Moving the trolley or the jib slowly the way the dot stands off (the key of that way held with
+// fine control while the dot is out, let go as it comes back) catches the swing, so while the
+// hook swings the label says to follow the dot slowly, and once the swing is under calmBelow that
+// it is steady. Hidden (with the
+// label) while the setting is off.
 class SwayGauge : public host::Component {
   HOST_COMPONENT(SwayGauge)
  public:
@@ -84,6 +89,7 @@ class SwayGauge : public host::Component {
   host::Ref<host::RectTransform> dot;   // scene: a child of the dial
   host::Ref<host::Text> label;          // scene, optional
   float fullScale = 2.0f;               // metres of swing at the dial's rim
+  float calmBelow = 0.15f;              // metres of swing under which the hook counts as steady
   host::Color calmColor{0.45f, 0.85f, 0.45f, 1.0f};
   host::Color swingColor{0.95f, 0.35f, 0.25f, 1.0f};
 
@@ -91,7 +97,9 @@ class SwayGauge : public host::Component {
   host::Vec2 reading() const { return reading_; }
   // How far the hook swings out, as the label shows it (m).
   float amplitude() const { return amplitude_; }
-  static std::string Format(float metres);
+  bool calm() const { return amplitude_ < calmBelow; }
+  // The label: the swing and what to do about it.
+  static std::string Format(float metres, bool calm);
 
   void LateUpdate() override;
 

@@ -68,6 +68,8 @@ bool MeasureSwing(const CraneController& crane, Swing& out) {
   const Vec3 trolleyWay = UnitOr(Flat(trolley->transform().TransformDirection(Vec3(1, 0, 0))), out.radial) *
                           (crane.trolleyMovePower < 0.0f ? -1.0f : 1.0f);
   const Vec3 yawWay = -out.tangent * (crane.boomMotorPower < 0.0f ? -1.0f : 1.0f);
+  out.trolleyOut = glm::dot(trolleyWay, out.radial) < 0.0f ? -1.0f : 1.0f;
+  out.yawTurn = crane.boomMotorPower < 0.0f ? 1.0f : -1.0f;
   out.alongTrolley = glm::dot(sway, trolleyWay);
   out.alongYaw = glm::dot(sway, yawWay);
   return true;
@@ -81,7 +83,8 @@ float SwayDamper::SlewInput(const CraneController& crane, float wantedRate, floa
     const float stop = Clamp1(-8.0f * angleRate);
     return std::fabs(stop) > crane.yawDeadzone ? stop : 0.0f;
   }
-  const float holdRate = crane.yawDeadzone + kSlewInputPerRate * std::fabs(wantedRate);
+  const float inputPerRate = crane.slewRatePerInput > 0.0f ? 1.0f / crane.slewRatePerInput : 3.1f;
+  const float holdRate = crane.yawDeadzone + inputPerRate * std::fabs(wantedRate);
   return Clamp1(std::copysign(holdRate, wantedRate) + 8.0f * (wantedRate - angleRate));
 }
 

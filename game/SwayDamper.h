@@ -29,6 +29,9 @@ struct Swing {
   // The offset along the crane's controls: in the way a positive "Trolley" input moves the
   // trolley, and in the way a positive "Yaw" input moves it (m).
   float alongTrolley = 0.0f, alongYaw = 0.0f;
+  // Which way a positive input moves the trolley: +1 out along the jib (reach grows), -1 in; and
+  // +1 when a positive "Yaw" turns the jib the way the angle grows, -1 the other way.
+  float trolleyOut = 1.0f, yawTurn = -1.0f;
 
   float size() const;        // the offset's length, m
   // How far the hook swings out: the offset it would reach if all of its motion relative to the
@@ -43,10 +46,8 @@ bool MeasureSwing(const CraneController& crane, Swing& out);
 class SwayDamper {
  public:
   // Measured on the shipped crane: trolley speed per unit of input with a load on the hook (about
-  // 1.45 m/s at full input), and input over the deadzone per rad/s of slew held against the
-  // angular drag.
+  // 1.45 m/s at full input). The slew's is the crane's own (slewRatePerInput).
   static constexpr float kTrolleySpeedPerInput = 1.45f;
-  static constexpr float kSlewInputPerRate = 3.1f;
 
   struct Axes {
     float yaw = 0.0f, trolley = 0.0f;

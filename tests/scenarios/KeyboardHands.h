@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "game/SwayCoach.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace jibtest {
@@ -29,6 +31,37 @@ class Hands {
     if (held_.erase(k)) Emit("keyup " + std::string(host::KeyName(k)));
   }
   void Click(const std::string& name) { Emit("click " + name); }
+  // What the sway coach teaches, done as it reads: while the gauge shows a swing, the key of the
+  // way its dot stands off the centre the most (D right, A left, I up, K down) is held, with Shift
+  // for a gentle chase, until the dot comes back to the centre that way, then let go. One key at a
+  // time, no feathering. True once the gauge reads steady (within maxSeconds).
+  bool FollowTheDot(const SwayGauge& gauge, float maxSeconds) {
+    const int frames = static_cast<int>(maxSeconds / kFrame);
+    int frame = 0;
+    auto tick = [&] {
+      rt_.Tick(1, kFrame);
+      return ++frame < frames;
+    };
+    while (!gauge.calm()) {
+      const host::Vec2 at = gauge.reading();
+      const bool across = std::fabs(at.x) >= std::fabs(at.y);
+      const float off = across ? at.x : at.y;
+      if (std::fabs(off) < 0.05f) {
+        if (!tick()) return false;
+        continue;
+      }
+      const host::Key key = across ? (off > 0.0f ? host::Key::D : host::Key::A) : (off > 0.0f ? host::Key::I : host::Key::K);
+      Down(host::Key::LeftShift);
+      Down(key);
+      bool more = true;
+      while (more && (across ? gauge.reading().x : gauge.reading().y) * off > 0.0f) more = tick();
+      Up(key);
+      Up(host::Key::LeftShift);
+      if (!more) return false;
+    }
+    return true;
+  }
+
   // Every line so far: the run as an --input timeline.
   const std::string& script() const { return script_; }
 

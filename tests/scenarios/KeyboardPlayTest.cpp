@@ -1,8 +1,9 @@
 // Level1 played on the keyboard, headless, the way a person plays it: every press, release and
 // click goes in as an input timeline line in the frame it is made, so the keys reach the shipped
 // crane through the same binding table as at the window. A held hoist key sets the hook down
-// softly unless soft landing is off; the grab leaves the hook where it rests on the barrel and a
-// release in the zone keeps the button hidden until the hook leaves the grab volume; the slab
+// softly unless soft landing is off; a slew key let go stops the boom within about a metre; the
+// grab leaves the hook where it rests on the barrel and a release in the zone keeps the button
+// hidden until the hook leaves the grab volume; the slab
 // takes a barrel (and Level8b's bay a container) only with four fifths of its footprint on it; and
 // a naive player who holds each key until the hook is over or at its target, and grabs and
 // releases with Space, wins without damage.
@@ -248,6 +249,45 @@ TEST_P(BayPlay, TheBayTakesTheContainerOnlyWithFourFifthsOfItsFootprintInIt) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, BayPlay, ::testing::ValuesIn(kBayCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- the slew brake
+
+// The boom's speed follows a slew key's ramp down and the brake holds it once the input is inside
+// its deadzone, so a key let go at full slew stops the jib within about a metre at the trolley (a
+// player can learn to let go that much early) and a Shifted one within centimetres.
+struct SlewStop {
+  Key key;
+  bool fine;
+  float within;  // metres along the jib's arc at the trolley, from the moment the key is let go
+};
+class SlewBrakePlay : public KeyboardPlay, public ::testing::WithParamInterface<SlewStop> {};
+
+TEST_P(SlewBrakePlay, TheBoomStopsShortlyAfterItsKeyIsLetGo) {
+  const SlewStop c = GetParam();
+  Start();
+  if (HasFatalFailure()) return;
+  const host::Rigidbody* boom = crane->boomRigidbody.get();
+  ASSERT_TRUE(HoldUntil(Key::Q, [&] { return trolley->transform().position().y - HookAt().y < 4.0f; }, 30.0f));
+  if (c.fine) hands->Down(Key::LeftShift);
+  HoldUntil(c.key, [] { return false; }, 5.0f);
+  const float reach = glm::length(host::Vec3(trolley->transform().position().x, 0.0f, trolley->transform().position().z));
+  const float rate = std::fabs(boom->angularVelocity().y);
+  const host::Quat letGo = boom->transform().rotation();
+  EXPECT_GT(rate * reach, c.fine ? 0.2f : 4.0f) << "the slew was under way";
+  ASSERT_TRUE(TickUntil([&] { return std::fabs(boom->angularVelocity().y) < 1e-3f; }, 1.0f)) << "at rest within a second";
+  if (c.fine) hands->Up(Key::LeftShift);
+  const float ranOn = glm::angle(boom->transform().rotation() * glm::inverse(letGo)) * reach;
+  EXPECT_LT(ranOn, c.within);
+  Tick(120);
+  EXPECT_LT(std::fabs(boom->angularVelocity().y), 1e-3f) << "the swinging hook does not turn the braked boom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SlewBrakePlay,
+                         ::testing::Values(SlewStop{Key::D, false, 1.3f}, SlewStop{Key::A, false, 1.3f},
+                                           SlewStop{Key::D, true, 0.1f}),
+                         [](const ::testing::TestParamInfo<SlewStop>& p) {
+                           return std::string(p.param.key == Key::D ? "Right" : "Left") + (p.param.fine ? "Fine" : "Full");
+                         });
 
 // ---------------------------------------------------------------- the play keys
 

@@ -1,9 +1,11 @@
-// Apprentice levels played on the keyboard by a new player: one key at a time, each held until the
-// jib, the trolley or the hook is at its mark and then let go, with Shift held for the last two
-// metres as the help teaches, grabbing and releasing with Space. What they learn on the way is how
-// far the boom and trolley run on after a key is let go, and they let go that much earlier. They
-// put the sway assist on auto and, before setting a load down, wait for the gauge to settle; a load
-// that lands partly off its zone is lifted a little and set down again. They win without damage.
+// Apprentice levels played on the keyboard by a new player on the shipped settings: one key at a
+// time, each held until the jib, the trolley or the hook is at its mark and then let go, with
+// Shift held for the last two metres as the help teaches, grabbing and releasing with Space. What
+// they learn on the way is how far the boom and trolley run on after a key is let go, and they let
+// go that much earlier. Over each mark they do what the sway coach's gauge says (follow its dot
+// slowly until it reads steady) before setting a load down; a load that lands partly off its zone
+// is lifted a little and set down again. They win without damage, with the assist as shipped and
+// with it on auto (which holds the jib near where they leave it, so the lesson still holds).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,10 +35,18 @@ constexpr float kPi = 3.14159265f;
 // Within this many metres of a mark the player holds Shift, as the help teaches, for fine control.
 constexpr float kFineWithin = 2.0f;
 
-class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamInterface<const char*> {
+struct Play {
+  const char* level;
+  bool autoAssist;  // false: the assist as shipped (the coach)
+};
+
+class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamInterface<Play> {
  protected:
-  void Start(const std::string& level) {
-    Play(level, [] { host::Prefs().SetInt(ProgressKeys::kSwayAssist, static_cast<int>(SwayAssist::Mode::Auto)); });
+  void Start(const std::string& level, bool autoAssist) {
+    // The shipped settings, or the assist switched to auto as a player may.
+    Play(level, [&] {
+      if (autoAssist) host::Prefs().SetInt(ProgressKeys::kSwayAssist, static_cast<int>(SwayAssist::Mode::Auto));
+    });
     grabber = rt().FindObjectOfType<Grabber>();
     crane = rt().FindObjectOfType<CraneController>();
     gauge = rt().FindObjectOfType<SwayGauge>();
@@ -63,7 +73,6 @@ class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamIn
   }
   bool ButtonShown() const { return grabber->buttonUI && grabber->buttonUI->showing; }
   float HookSpeed() const { return hook->GetComponent<host::Rigidbody>()->speed(); }
-  float Swing() const { return gauge->amplitude(); }
 
   bool HoldUntil(Key k, const std::function<bool()>& done, float maxSeconds) {
     hands->Down(k);
@@ -90,10 +99,11 @@ class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamIn
     const host::Vec3 d = target - mast->transform().position();
     const float bearing = std::atan2(d.z, d.x);
     const float reach = std::hypot(d.x, d.z);
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0;; ++pass) {
       const float side = Wrap(bearing - JibAngle()) * reach;  // metres at the target's reach
       const float out = reach - TrolleyReach();
       if (std::fabs(side) < 0.25f && std::fabs(out) < 0.25f) return;
+      if (pass == 8) break;
       if (std::fabs(side) >= 0.25f) {
         const Key k = (side > 0.0f) == (slewDSign_ > 0.0f) ? Key::D : Key::A;
         float& learnt = std::fabs(side) < kFineWithin ? slewFineLead_ : slewLead_;
@@ -122,8 +132,22 @@ class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamIn
     }
     FAIL() << "the jib and trolley did not come over the target: " << Wrap(bearing - JibAngle()) * reach << " m across, " << reach - TrolleyReach() << " m along";
   }
-  // What the coach teaches: hands off until the gauge has settled.
-  void WaitForTheSwing() { ASSERT_TRUE(TickUntil([&] { return Swing() < 0.15f; }, 90.0f)) << "the swing dies down"; }
+  // Over the mark, the swing caught as the coach says; catching it moves the jib a little, so the
+  // player comes back over the mark and catches what that move set off, until both hold.
+  void ComeOverAndSteady(const host::Vec3& target) {
+    for (int round = 0; round < 4; ++round) {
+      GoOver(target);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(hands->FollowTheDot(*gauge, 90.0f)) << "the gauge reads steady";
+      if (Off(target) < 0.5f) return;
+    }
+    FAIL() << "not over the mark and steady: " << Off(target) << " m off";
+  }
+  // How far the trolley is from over target, on the ground plane.
+  float Off(const host::Vec3& target) const {
+    const host::Vec3 d = target - trolley->transform().position();
+    return std::hypot(d.x, d.z);
+  }
 
   // Which way a held D slews the jib: tried once at the start, as a new player tries the keys.
   void TryTheSlewKey() {
@@ -137,9 +161,7 @@ class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamIn
     Grabbable& load = *zone.neededObject;
     LiftHigh();
     if (HasFatalFailure()) return;
-    GoOver(load.transform().position());
-    if (HasFatalFailure()) return;
-    WaitForTheSwing();
+    ComeOverAndSteady(load.transform().position());
     if (HasFatalFailure()) return;
     ASSERT_TRUE(HoldUntil(Key::E, [&] { return ButtonShown(); }, 60.0f)) << "down onto " << load.gameObject().name;
     Tap(Key::Space);
@@ -148,9 +170,7 @@ class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamIn
       if (attempt == 0) LiftHigh();
       else ASSERT_TRUE(HoldUntil(Key::Q, [&] { return load.transform().position().y > zone.transform().position().y + 3.0f; }, 20.0f));
       if (HasFatalFailure()) return;
-      GoOver(zone.transform().position());
-      if (HasFatalFailure()) return;
-      WaitForTheSwing();
+      ComeOverAndSteady(zone.transform().position());
       if (HasFatalFailure()) return;
       ASSERT_TRUE(HoldUntil(Key::E, [&] {
         return crane->ClearanceBelow() < 0.1f && load.gameObject().GetComponent<host::Rigidbody>()->speed() < 0.05f;
@@ -178,7 +198,7 @@ class NaivePlayer : public jibtest::PlaySceneTest, public ::testing::WithParamIn
 };
 
 TEST_P(NaivePlayer, WinsWithNoDamageOnTheKeyboard) {
-  Start(GetParam());
+  Start(GetParam().level, GetParam().autoAssist);
   TryTheSlewKey();
   if (HasFatalFailure()) return;
   for (const host::Ref<DropTarget>& zone : lc->targets) {
@@ -193,7 +213,9 @@ TEST_P(NaivePlayer, WinsWithNoDamageOnTheKeyboard) {
   EXPECT_EQ(lc->damageDone, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstApprenticeLevels, NaivePlayer, ::testing::Values("Level1", "Level3"),
-                         [](const auto& p) { return std::string(p.param); });
+INSTANTIATE_TEST_SUITE_P(FirstApprenticeLevels, NaivePlayer,
+                         ::testing::Values(Play{"Level1", false}, Play{"Level2", false}, Play{"Level3", false},
+                                           Play{"Level4", false}, Play{"Level2", true}, Play{"Level4", true}),
+                         [](const auto& p) { return std::string(p.param.level) + (p.param.autoAssist ? "AssistOnAuto" : ""); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/Grabber.h"
 #include "game/ProgressKeys.h"
 #include "game/SwayCoach.h"
+#include "tests/scenarios/KeyboardHands.h"
 #include "tests/scenarios/PlaySceneFixture.h"
 
 namespace {
@@ -141,17 +143,81 @@ INSTANTIATE_TEST_SUITE_P(Modes, SwayAfterARunTest,
                                   (std::string(param.param.axis) == "Yaw" ? "AfterASlew" : "AfterARun");
                          });
 
+// A barrel on the hook, swung by a move on the keyboard, is caught either way a new player may
+// take: with the coach, by following the gauge's dot slowly (Shift and the key of the way the dot
+// stands off, let go as it comes back) until it reads steady; on auto, by the assist alone, which
+// holds the jib and trolley near where the player left them meanwhile.
+struct LoadedCase {
+  SwayAssist::Mode mode;
+  host::Key move;
+  float seconds;    // how long the move's key is held
+  float catchIn;    // the gauge reads steady within this many seconds of the stop
+  float staysWithin;  // metres the trolley may end up from where the move left it
+};
+class LoadedSwingTest : public SwayCoachTest, public ::testing::WithParamInterface<LoadedCase> {};
+
+TEST_P(LoadedSwingTest, IsCaughtWithTheCoachOrTheAssist) {
+  const LoadedCase c = GetParam();
+  Start(static_cast<int>(c.mode));
+  if (HasFatalFailure()) return;
+  jibtest::Hands hands(rt());
+  auto hold = [&](host::Key k, const std::function<bool()>& done, float seconds) {
+    hands.Down(k);
+    const bool reached = TickUntil(done, seconds);
+    hands.Up(k);
+    return reached;
+  };
+  ASSERT_TRUE(hold(host::Key::E, [&] { return crane->grabber->buttonUI && crane->grabber->buttonUI->showing; }, 60.0f));
+  hands.Down(host::Key::Space);
+  Tick();
+  hands.Up(host::Key::Space);
+  ASSERT_TRUE(TickUntil([&] { return crane->grabber->holdingAThing; }, 2.0f)) << "the barrel is on the hook";
+  ASSERT_TRUE(hold(host::Key::Q, [&] { return Rope() < 14.0f; }, 40.0f));
+  Tick(5 * 60);
+  ASSERT_LT(gauge->amplitude(), 0.15f) << "the barrel hangs still before the move";
+
+  hold(c.move, [] { return false; }, c.seconds);
+  Tick(60);  // the drive has ramped out and the boom is braked
+  const Vec3 leftAt = Flat(trolley->transform().position());
+  ASSERT_GT(gauge->amplitude(), 1.5f) << "the move set the barrel swinging";
+  float farthest = 0.0f;
+  bool steady = false;
+  if (c.mode == SwayAssist::Mode::Coach) {
+    steady = hands.FollowTheDot(*gauge, c.catchIn);
+  } else {
+    steady = TickUntil([&] {
+      farthest = std::max(farthest, glm::length(Flat(trolley->transform().position()) - leftAt));
+      return gauge->calm();
+    }, c.catchIn);
+  }
+  EXPECT_TRUE(steady) << "the gauge reads steady within " << c.catchIn << " s, not " << gauge->amplitude() << " m";
+  EXPECT_EQ(gauge->label->text, SwayGauge::Format(gauge->amplitude(), steady));
+  EXPECT_LT(farthest, c.staysWithin) << "how far the assist took the trolley meanwhile";
+  EXPECT_LT(glm::length(Flat(trolley->transform().position()) - leftAt), c.staysWithin) << "where the trolley ends";
+  EXPECT_EQ(lc->damageDone, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, LoadedSwingTest,
+                         ::testing::Values(LoadedCase{SwayAssist::Mode::Coach, host::Key::I, 3.0f, 30.0f, 2.0f},
+                                           LoadedCase{SwayAssist::Mode::Coach, host::Key::D, 1.5f, 40.0f, 2.0f},
+                                           LoadedCase{SwayAssist::Mode::Auto, host::Key::I, 3.0f, 60.0f, 1.0f},
+                                           LoadedCase{SwayAssist::Mode::Auto, host::Key::D, 1.5f, 60.0f, 1.0f}),
+                         [](const ::testing::TestParamInfo<LoadedCase>& param) {
+                           return std::string(param.param.mode == SwayAssist::Mode::Coach ? "Coach" : "Auto") +
+                                  (param.param.move == host::Key::D ? "AfterASlew" : "AfterARun");
+                         });
+
 // A hook set down on the ground on a slanting cable is not swinging: the assist leaves it be, so
 // nothing strains against the cable and nothing lurches when the hook is lifted or a load let go,
 // and the gauge reads no swing.
 TEST_F(SwayCoachTest, TheAssistLeavesAHookThatRestsOnSomethingAlone) {
   Start(static_cast<int>(SwayAssist::Mode::Auto));
   if (HasFatalFailure()) return;
-  Hold("Trolley", -1.0f, 1.0f);  // off the barrel, inwards
+  Hold("Trolley", -1.0f, 2.0f);  // well off the barrel, inwards
   rt().input().SetAxis("Pulley", -1.0f);
   ASSERT_TRUE(TickUntil([&] { return hook->transform().position().y < 1.0f && hook->speed() < 0.01f; }, 40.0f))
       << "the hook comes to rest on the ground";
-  Hold("Trolley", 1.0f, 0.5f);  // the cable now slants out from the hook
+  Hold("Trolley", 1.0f, 1.0f);  // the cable now slants out from the hook
   ASSERT_GT(Swing(), 0.2f) << "the hook lies off from under the trolley";
   for (int i = 0; i < 180; ++i) {
     Tick();
@@ -198,7 +264,7 @@ TEST_F(SwayCoachTest, TheGaugeShowsTheHooksOffsetAlongTheWaysTheControlsMoveTheT
     EXPECT_NEAR(reading.y, glm::dot(offset, trolleyWay), 0.05f) << "along";
     // The label gives how far the hook swings out: never less than where it is now, and not
     // falling away as it passes under the trolley while the swing goes on.
-    EXPECT_EQ(gauge->label->text, fmt::format("Sway {:.1f} m", gauge->amplitude()));
+    EXPECT_EQ(gauge->label->text, fmt::format("Sway {:.1f} m\n{}", gauge->amplitude(), gauge->calm() ? "steady" : "follow the dot slowly"));
     EXPECT_GE(gauge->amplitude(), glm::length(reading) - 0.01f);
     if (i < 20) {
       EXPECT_GT(gauge->amplitude(), 0.3f) << "the swing is still on";

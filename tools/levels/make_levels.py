@@ -499,7 +499,7 @@ TIMES = {
     "Level20": dict(max_time=440, bonus=330),
     "Level21": dict(max_time=300, bonus=240),
     "Level22": dict(max_time=330, bonus=265),
-    "Level23": dict(max_time=310, bonus=245),
+    "Level23": dict(max_time=320, bonus=260),
     "Level24": dict(max_time=550, bonus=445),
     "Level26": dict(max_time=270, bonus=205),
     "Level25": dict(max_time=590, bonus=470),
