@@ -1,8 +1,9 @@
 // The sway coach in the shipped play scene, driven through the crane's axes as a player drives it:
 // after a trolley run sets the hook swinging, the assist on auto catches the swing while with it
-// off the swing goes on; the assist adds nothing while the player holds a control; the gauge shows
-// the hook's offset from under the trolley along the ways the controls move it; and the HUD's
-// switch cycles the stored setting.
+// off the swing goes on; a barrel's swing is caught by a player following the gauge's dot on the
+// keyboard, or by the assist on auto near where the player left the jib; the assist adds nothing
+// while the player holds a control; the gauge shows the hook's offset from under the trolley along
+// the ways the controls move it; and the HUD's switch cycles the stored setting.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
