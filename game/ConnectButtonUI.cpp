@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Screen.h"
 #include "game/CameraController.h"
 
 HOST_DEFINE_TYPE(ConnectButtonUI, "ConnectButtonUI")
@@ -14,6 +15,7 @@ void ConnectButtonUI::Describe(host::TypeBuilder<ConnectButtonUI>& t) {
       .Field("moveTween", &ConnectButtonUI::moveTween)
       .Field("hookButtonImage", &ConnectButtonUI::hookButtonImage)
       .Field("unhookButtonImage", &ConnectButtonUI::unhookButtonImage)
+      .Field("liftInHeights", &ConnectButtonUI::liftInHeights)
       .Message("Show", &ConnectButtonUI::Show)
       .Message("Hide", &ConnectButtonUI::Hide)
       .Message("MoveToDrop", &ConnectButtonUI::MoveToDrop);
@@ -70,7 +72,15 @@ void ConnectButtonUI::Update() {
   if (currentPos == buttonSpawnWorldLocation) {
     host::Camera* cam = CameraController::currentCam.get();
     if (!cam) return;  // no play camera: nothing to project through
-    const host::Vec3 screen = cam->WorldToScreenPoint(currentPos->position());
+    host::Vec3 screen = cam->WorldToScreenPoint(currentPos->position());
+    if (liftInHeights != 0.0f && rectTransform) {
+      // The unscaled height, so the pop-in's growing scale does not move the button.
+      const host::Transform* parent = rectTransform->transform().parent();
+      const float height = rectTransform->rect().height * (parent ? parent->lossyScale().y : 1.0f);
+      const float lift = height * liftInHeights;
+      const bool roomAbove = screen.y + lift + height * 0.5f <= static_cast<float>(host::Screen::height());
+      screen.y += roomAbove ? lift : -lift;
+    }
     transform().SetPosition(host::Vec3(screen.x, screen.y, 0.0f));
   } else {
     const host::Vec3 p = currentPos->position();

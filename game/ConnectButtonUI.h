@@ -24,6 +24,10 @@ class ConnectButtonUI : public host::Component {
   host::Ref<host::TweenScale> showTween;
   host::Ref<host::TweenPosition> moveTween;
   host::Sprite hookButtonImage, unhookButtonImage;
+  // How far above the world point the button's centre floats, in its own heights: 0 covers the
+  // point; above it, the player still sees the hook and the load being offered. Where that would
+  // leave the top of the screen it floats as far below instead.
+  float liftInHeights = 0.0f;
   // ---- state ----
   host::Ref<host::Transform> currentPos;  // buttonSpawnWorldLocation or dropButtonLocation's transform
   bool showing = false;

@@ -413,6 +413,21 @@ TEST_F(ConnectButtonTest, ShownItFollowsTheWorldPointThroughTheCurrentCamera) {
   EXPECT_EQ(at(), parked) << "a hidden button stays where it was";
 }
 
+TEST_F(ConnectButtonTest, LiftedItFloatsClearAboveTheWorldPointOrBelowItAtTheTopOfTheScreen) {
+  grab->liftInHeights = 1.1f;  // the 120 px button's centre 132 px off the point
+  grab->Show();
+  Tick(1, kStep);
+  const Vec3 low = cam->WorldToScreenPoint(target->transform().position());
+  EXPECT_NEAR(at().x, low.x, 1e-3f);
+  EXPECT_NEAR(at().y, low.y + 132.0f, 1e-2f) << "above the point";
+  // A point near the top edge: no room above, so the button floats as far below.
+  const float top = static_cast<float>(host::Screen::height()) - 40.0f;
+  target->transform().SetPosition(cam->ScreenToWorldPoint(Vec3(low.x, top, 20.0f)));
+  Tick(1, kStep);
+  const Vec3 high = cam->WorldToScreenPoint(target->transform().position());
+  EXPECT_NEAR(at().y, high.y - 132.0f, 1e-2f) << "below the point";
+}
+
 TEST_F(ConnectButtonTest, MoveToDropGlidesToTheReleasePlaceAndStaysThere) {
   grab->Show();
   Tick(1, kStep);

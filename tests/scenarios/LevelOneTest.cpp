@@ -16,7 +16,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/Camera.h"
 #include "engine/ui/Text.h"
+#include "game/CameraController.h"
 #include "game/CraneController.h"
 #include "game/DropTarget.h"
 #include "game/GlobalData.h"
@@ -136,6 +139,20 @@ TEST_F(LevelOneTest, DrivenWithTheAxesAndTheGrabButtonTheBarrelIsDeliveredAndThe
   hold(0, 0, 0);
   Tick(30);
   EXPECT_EQ(lc->damageDone, 0) << "a slow approach does not knock the barrel";
+  {
+    // The offered grab button floats clear of what it offers: the player still sees the hook on
+    // the barrel.
+    Tick(30);  // its pop-in
+    host::Object* button = rt().Find("GrabButton");
+    ASSERT_TRUE(button && CameraController::currentCam);
+    host::Vec3 corners[4];
+    button->GetComponent<host::RectTransform>()->GetWorldCorners(corners);
+    for (const host::Vec3 world : {hook->transform().position(), barrel.transform().position()}) {
+      const host::Vec3 p = CameraController::currentCam->WorldToScreenPoint(world);
+      const bool inside = p.x >= corners[0].x && p.x <= corners[2].x && p.y >= corners[0].y && p.y <= corners[2].y;
+      EXPECT_FALSE(inside) << "the button covers (" << world.x << ", " << world.y << ", " << world.z << ")";
+    }
+  }
   ASSERT_TRUE(host::EventSystem::Current().Click("GrabButton"));
   Tick(5);
   ASSERT_TRUE(grabber.holdingAThing);
