@@ -29,6 +29,9 @@ constexpr float kSpeedOfSound = 343.3f;
 // A teleporting object would otherwise produce an unbounded shift for one frame.
 constexpr float kMinDoppler = 0.125f;
 constexpr float kMaxDoppler = 8.0f;
+// No source is sent to an effect slot, and the mixer keeps room for each send in every one of its
+// voices (a context holds hundreds): none asked for saves the mixer about 0.75 MB.
+constexpr ALCint kAuxiliarySends = 0;
 
 template <class F>
 F AlcProc(ALCdevice* device, const char* name) {
@@ -201,7 +204,8 @@ void AudioSystem::OpenDevice(AudioBackend mode) {
   auto mixer = std::make_unique<Mixer>();
   if (mode == AudioBackend::Device) {
     mixer->device = alcOpenDevice(gDeviceName.empty() ? nullptr : gDeviceName.c_str());
-    if (mixer->device) mixer->context = alcCreateContext(mixer->device, nullptr);
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, kAuxiliarySends, 0};
+    if (mixer->device) mixer->context = alcCreateContext(mixer->device, attrs);
     if (mixer->context) {
       backend_ = AudioBackend::Device;
     } else {
@@ -224,6 +228,7 @@ void AudioSystem::OpenDevice(AudioBackend mode) {
                                 ALC_FREQUENCY,            outputRate(),
                                 ALC_HRTF_SOFT,            ALC_FALSE,
                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+                                ALC_MAX_AUXILIARY_SENDS,  kAuxiliarySends,
                                 0};
         mixer->context = alcCreateContext(mixer->device, attrs);
       }

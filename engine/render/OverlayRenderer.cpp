@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/OverlayPlacement.h"
+#include "engine/render/UiFont.h"
 #include "engine/render/VirtualSticks.h"
 
 #if __has_include(<imgui.h>)
@@ -42,9 +43,6 @@ class ContextScope {
   ImGuiContext* previous_;
 };
 
-// The font is baked this large and scaled down for smaller text, so big labels stay sharp.
-constexpr float kFontBakePixels = 32.0f;
-
 constexpr float kPlaceMargin = 12.0f;  // pixels from the screen's edges
 
 // Text grows with the window, as the canvases scaled to 1280 x 720 do.
@@ -59,27 +57,24 @@ OverlayRenderer::~OverlayRenderer() { Shutdown(); }
 
 bool OverlayRenderer::Init(SDL_Window* window, void* glContext) {
   Shutdown();
+  font_ = UiFont::ForCurrentContext();
+  if (!font_) {
+    log::Error("The overlay has no font; drawing the scene only");
+    return false;
+  }
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  context_ = ImGui::CreateContext();
+  context_ = ImGui::CreateContext(font_->atlas());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini beside the binary
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the overlay takes no input; leave the cursor alone
-  std::error_code ec;
-  if (std::filesystem::exists(kFontPath, ec)) {
-    ImFontConfig config;
-    config.OversampleH = 2;
-    io.Fonts->AddFontFromFileTTF(kFontPath, kFontBakePixels, &config);
-  } else {
-    log::Warning("Font {} is missing (package fonts-dejavu-core); the overlay uses its built-in font", kFontPath);
-    io.Fonts->AddFontDefault();
-  }
   ImGui::StyleColorsDark();
   window_ = window;
   bool ok = true;
   if (window_) ok = ImGui_ImplSDL2_InitForOpenGL(window_, glContext);
   ok = ok && ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (ok) font_->AdoptBackend();
   ImGui::SetCurrentContext(previous);
   if (!ok) {
     log::Error("The overlay could not start its ImGui backends; drawing the scene only");
@@ -103,6 +98,7 @@ void OverlayRenderer::Shutdown() {
   context_ = nullptr;
   window_ = nullptr;
   inFrame_ = false;
+  font_.reset();
 }
 
 void OverlayRenderer::ProcessEvent(const SDL_Event& event) {

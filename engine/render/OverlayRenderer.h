@@ -1,11 +1,12 @@
 #pragma once
 // OverlayRenderer: the 2D layer over the scene, drawn with Dear ImGui in the current GL context:
 // the Overlay queue, the on-screen sticks, the controls help panel and the frame-rate read-out.
-// Text uses DejaVu Sans (fonts-dejavu-core), ImGui's own font when that is missing.
+// Text uses the UI's font (UiFont.h).
 //
 // A build without Dear ImGui on its include path still links: available() is false and every
 // call draws nothing (the scene is still drawn).
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,11 @@ struct ImGuiContext;
 
 namespace host {
 
+class UiFont;
 class VirtualSticks;
 
 class OverlayRenderer {
  public:
-  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
   OverlayRenderer() = default;
   ~OverlayRenderer();
   OverlayRenderer(const OverlayRenderer&) = delete;
@@ -53,6 +53,7 @@ class OverlayRenderer {
   void Shutdown();
 
   ImGuiContext* context_ = nullptr;
+  std::shared_ptr<UiFont> font_;  // shared with the UI labels
   SDL_Window* window_ = nullptr;
   bool inFrame_ = false;
   int width_ = 0, height_ = 0;  // framebuffer pixels; height for flipping y

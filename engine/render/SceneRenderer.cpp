@@ -266,34 +266,30 @@ unsigned Compile(GLenum kind, const char* source) {
   return s;
 }
 
-unsigned Link(const char* vertex, const char* fragment, const char* what) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
-  GLuint program = 0;
-  if (vs && fs) {
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-      char text[1024] = {};
-      glGetProgramInfoLog(program, sizeof text, nullptr, text);
-      log::Error("The {} shaders did not link: {}", what, text);
-      glDeleteProgram(program);
-      program = 0;
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  return program;
+// Links a program of compiled stages, and lets go of them: a detached stage's compiled form is
+// freed with it, and the program keeps its own.
+unsigned LinkStages(GLuint vs, GLuint fs, const char* what) {
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked) return program;
+  char text[1024] = {};
+  glGetProgramInfoLog(program, sizeof text, nullptr, text);
+  log::Error("The {} shaders did not link: {}", what, text);
+  glDeleteProgram(program);
+  return 0;
 }
 
-// A fragment shader body built with its choices put before it.
-unsigned LinkVariant(const char* fragmentBody, const std::string& defines, const char* what) {
-  const std::string source = "#version 330 core\n" + defines + fragmentBody;
-  return Link(kMeshVertexShader, source.c_str(), what);
+unsigned Link(GLuint vs, const char* fragment, const char* what) {
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  const GLuint program = vs && fs ? LinkStages(vs, fs, what) : 0;
+  if (fs) glDeleteShader(fs);
+  return program;
 }
 
 int Uniform(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
@@ -346,14 +342,18 @@ void SceneRenderer::ReleaseGl() {
     if (b) glDeleteBuffers(1, &b);
   for (GLuint a : arrays)
     if (a) glDeleteVertexArrays(1, &a);
-  for (GLuint p : {lit_[0], lit_[1], lit_[2], unlit_[0], unlit_[1], depthProgram_, skyProgram_, fxaaProgram_})
+  for (unsigned& p : programs_) {
     if (p) glDeleteProgram(p);
+    p = 0;
+  }
+  for (bool& failed : linkFailed_) failed = false;
+  if (meshVertexShader_) glDeleteShader(meshVertexShader_);
+  meshVertexShader_ = 0;
+  ready_ = false;
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowMap_) glDeleteTextures(1, &shadowMap_);
   ReleaseTarget(multisampled_);
   ReleaseTarget(resolved_);
-  lit_[0] = lit_[1] = lit_[2] = unlit_[0] = unlit_[1] = 0;
-  depthProgram_ = skyProgram_ = fxaaProgram_ = 0;
   boxVao_ = boxVbo_ = boxEbo_ = quadVao_ = quadVbo_ = streamVao_ = streamVbo_ = instanceVbo_ = emptyVao_ = 0;
   shadowFbo_ = shadowMap_ = 0;
   shadowMapClear_ = false;
@@ -382,16 +382,9 @@ bool SceneRenderer::InitWith(const QualitySettings& settings) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   settings_.shadowMapSize = std::min(settings_.shadowMapSize, std::max(maxTexture, 256));
 
-  const std::string taps = "#define SHADOW_TAPS " + std::to_string(settings_.shadowTaps <= 1 ? 1 : settings_.shadowTaps < 9 ? 4 : 9) +
-                           "\n#define DETAIL_SCALES " + std::to_string(settings_.detailScales > 1 ? 2 : 1) + "\n";
-  for (int surface = 0; surface < 3; ++surface)
-    lit_[surface] = LinkVariant(kLitFragmentShader, taps + "#define SURFACE " + std::to_string(surface) + "\n", "scene");
-  for (int textured = 0; textured < 2; ++textured)
-    unlit_[textured] = LinkVariant(kUnlitFragmentShader, "#define TEXTURED " + std::to_string(textured) + "\n", "unshaded");
-  depthProgram_ = Link(kMeshVertexShader, kDepthFragmentShader, "shadow map");
-  skyProgram_ = Link(kSkyVertexShader, kSkyFragmentShader, "sky");
-  fxaaProgram_ = Link(kFullScreenVertexShader, kFxaaFragmentShader, "edge smoothing");
-  if (!lit_[0] || !lit_[1] || !lit_[2] || !unlit_[0] || !unlit_[1] || !depthProgram_ || !skyProgram_ || !fxaaProgram_) {
+  // Every scene with boxes draws plain ones; the other programs wait for a frame that needs them.
+  meshVertexShader_ = Compile(GL_VERTEX_SHADER, kMeshVertexShader);
+  if (!meshVertexShader_ || !Linked(Program::LitPlain)) {
     ReleaseGl();
     return false;
   }
@@ -449,11 +442,13 @@ bool SceneRenderer::InitWith(const QualitySettings& settings) {
   glGenVertexArrays(1, &emptyVao_);
   glBindVertexArray(0);
 
-  // The shadow map: depth compared in the lookup, filtered across neighbouring texels.
+  // The shadow map: depth compared in the lookup, filtered across neighbouring texels. Sixteen
+  // bits resolve a millimetre or two across a site's depth, finer than the bias against acne
+  // below, at half the memory of 24 (which a software renderer stores in 32).
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowMapSize, settings_.shadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, settings_.shadowMapSize, settings_.shadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -484,7 +479,69 @@ bool SceneRenderer::InitWith(const QualitySettings& settings) {
     ReleaseGl();
     return false;
   }
+  ready_ = true;
   return true;
+}
+
+unsigned SceneRenderer::Linked(Program which) {
+  const auto i = static_cast<std::size_t>(which);
+  if (programs_[i] || linkFailed_[i]) return programs_[i];
+  const auto shaded = [&](int surface) {
+    const std::string source = "#version 330 core\n#define SHADOW_TAPS " +
+                               std::to_string(settings_.shadowTaps <= 1 ? 1 : settings_.shadowTaps < 9 ? 4 : 9) +
+                               "\n#define DETAIL_SCALES " + std::to_string(settings_.detailScales > 1 ? 2 : 1) +
+                               "\n#define SURFACE " + std::to_string(surface) + "\n" + kLitFragmentShader;
+    return Link(meshVertexShader_, source.c_str(), "scene");
+  };
+  const auto unshaded = [&](int textured) {
+    const std::string source = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n" + kUnlitFragmentShader;
+    return Link(meshVertexShader_, source.c_str(), "unshaded");
+  };
+  const auto standalone = [](const char* vertex, const char* fragment, const char* what) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    const GLuint program = vs ? Link(vs, fragment, what) : 0;
+    if (vs) glDeleteShader(vs);
+    return program;
+  };
+  unsigned program = 0;
+  switch (which) {
+    case Program::LitPlain: program = shaded(0); break;
+    case Program::LitPictured: program = shaded(1); break;
+    case Program::LitTiled: program = shaded(2); break;
+    case Program::UnlitPlain: program = unshaded(0); break;
+    case Program::UnlitPictured: program = unshaded(1); break;
+    case Program::Depth: program = Link(meshVertexShader_, kDepthFragmentShader, "shadow map"); break;
+    case Program::Sky: program = standalone(kSkyVertexShader, kSkyFragmentShader, "sky"); break;
+    case Program::Fxaa: program = standalone(kFullScreenVertexShader, kFxaaFragmentShader, "edge smoothing"); break;
+    case Program::Count: break;
+  }
+  programs_[i] = program;
+  linkFailed_[i] = program == 0;  // what it draws is left out; the error is logged once
+  return program;
+}
+
+unsigned SceneRenderer::Use(Program which) {
+  const unsigned program = Linked(which);
+  if (!program) return 0;
+  glUseProgram(program);
+  const unsigned bit = 1u << static_cast<unsigned>(which);
+  if (which > Program::UnlitPictured || (uniformsSet_ & bit)) return program;
+  uniformsSet_ |= bit;
+  glUniformMatrix4fv(Uniform(program, "uViewProjection"), 1, GL_FALSE, &frame_.viewProjection[0][0]);
+  glUniform3fv(Uniform(program, "uEye"), 1, &frame_.eye[0]);
+  glUniform1f(Uniform(program, "uHazeScale"), frame_.hazeScale);
+  glUniform3fv(Uniform(program, "uHazeColor"), 1, &frame_.haze[0]);
+  glUniform1i(Uniform(program, "uTexture"), 0);
+  if (which > Program::LitTiled) return program;
+  glUniform3fv(Uniform(program, "uSunDirection"), 1, &lightDirection_[0]);
+  glUniform3fv(Uniform(program, "uSunColor"), 1, &frame_.sun[0]);
+  glUniform3fv(Uniform(program, "uSkyAmbient"), 1, &frame_.sky[0]);
+  glUniform3fv(Uniform(program, "uGroundAmbient"), 1, &frame_.ground[0]);
+  glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
+  glUniform1f(Uniform(program, "uShadowTexel"), 1.0f / static_cast<float>(settings_.shadowMapSize));
+  glUniform1f(Uniform(program, "uNormalOffset"), 1.5f * shadowTexelMetres_);
+  glUniform1i(Uniform(program, "uShadowMap"), kShadowUnit);
+  return program;
 }
 
 void SceneRenderer::SetInstanceLayout() {
@@ -794,8 +851,8 @@ void SceneRenderer::DrawShadowMap() {
   // Pushed back by its slope, so a lit face does not shadow itself in stripes.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(depthProgram_);
-  glUniformMatrix4fv(Uniform(depthProgram_, "uViewProjection"), 1, GL_FALSE, &shadowMatrix_[0][0]);
+  const unsigned depth = Use(Program::Depth);  // linked: Draw asked before coming here
+  glUniformMatrix4fv(Uniform(depth, "uViewProjection"), 1, GL_FALSE, &shadowMatrix_[0][0]);
   glBindVertexArray(boxVao_);
   BindInstances(0);
   glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, casterCount_);
@@ -813,13 +870,14 @@ void SceneRenderer::DrawSky(const Camera& camera, const Mat4& viewProjection) {
   Vec3 zenith, horizon;
   SkyColours(camera, zenith, horizon);
   const Mat4 inverse = glm::inverse(viewProjection);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-  glUniform3fv(Uniform(skyProgram_, "uZenith"), 1, &zenith[0]);
-  glUniform3fv(Uniform(skyProgram_, "uHorizon"), 1, &horizon[0]);
-  glUniform3fv(Uniform(skyProgram_, "uSunDirection"), 1, &lightDirection_[0]);
+  const unsigned sky = Use(Program::Sky);
+  if (!sky) return;
+  glUniformMatrix4fv(Uniform(sky, "uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+  glUniform3fv(Uniform(sky, "uZenith"), 1, &zenith[0]);
+  glUniform3fv(Uniform(sky, "uHorizon"), 1, &horizon[0]);
+  glUniform3fv(Uniform(sky, "uSunDirection"), 1, &lightDirection_[0]);
   const Vec3 sun = ToLinear(lightColor_) * lightIntensity_;
-  glUniform3fv(Uniform(skyProgram_, "uSunColor"), 1, &sun[0]);
+  glUniform3fv(Uniform(sky, "uSunColor"), 1, &sun[0]);
   // Behind everything drawn so far, so only the pixels the sky shows are coloured.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -830,18 +888,20 @@ void SceneRenderer::DrawSky(const Camera& camera, const Mat4& viewProjection) {
   glDepthFunc(GL_LESS);
 }
 
-unsigned SceneRenderer::ProgramFor(const DrawItem& item) const {
-  if (item.kind != DrawItem::Kind::Box) return unlit_[item.texture ? 1 : 0];
-  return lit_[!item.texture ? 0 : item.tiling > 0.0f ? 2 : 1];
+SceneRenderer::Program SceneRenderer::ProgramFor(const DrawItem& item) {
+  if (item.kind != DrawItem::Kind::Box) return item.texture ? Program::UnlitPictured : Program::UnlitPlain;
+  return !item.texture ? Program::LitPlain : item.tiling > 0.0f ? Program::LitTiled : Program::LitPictured;
 }
 
 void SceneRenderer::DrawItems(const std::vector<DrawItem>& items) {
   unsigned current = 0;
+  Program currentKind = Program::Count;
   for (const DrawItem& item : items) {
-    if (const unsigned wanted = ProgramFor(item); wanted != current) {
-      glUseProgram(wanted);
-      current = wanted;
+    if (const Program wanted = ProgramFor(item); wanted != currentKind) {
+      currentKind = wanted;
+      current = Use(wanted);
     }
+    if (!current) continue;  // its program would not link (logged)
     if (item.texture != 0) glBindTexture(GL_TEXTURE_2D, item.texture);
     switch (item.kind) {
       case DrawItem::Kind::Box:
@@ -886,7 +946,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   }
   // Black round the camera's rectangle; one that covers it all is cleared below anyway.
   if (!camera || x > 0 || y > 0 || x + w < width || y + h < height) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !lit_[0] || width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
+  if (!camera || !ready_ || width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
 
   // How wide one pixel is a metre ahead of the camera (orthographic: anywhere).
   metresPerPixel_ = (camera->orthographic ? 2.0f * camera->orthographicSize
@@ -896,7 +956,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   viewProjection_ = camera->ProjectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * camera->worldToCameraMatrix();
   Collect(runtime, *camera);
   UploadFrame();
-  const bool shadows = shadows_ && shadowFbo_ && casterCount_ > 0;
+  const bool shadows = shadows_ && shadowFbo_ && casterCount_ > 0 && Linked(Program::Depth);
   if (shadows) {
     DrawShadowMap();
   } else if (shadowFbo_ && !shadowMapClear_) {
@@ -916,7 +976,8 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   if (!edges) {
   } else if (settings_.msaaSamples > 1 && EnsureTarget(multisampled_, width, height, settings_.msaaSamples, false))
     into = &multisampled_;
-  else if (settings_.fxaa && settings_.msaaSamples <= 1 && EnsureTarget(resolved_, width, height, 1, true))
+  else if (settings_.fxaa && settings_.msaaSamples <= 1 && Linked(Program::Fxaa) &&
+           EnsureTarget(resolved_, width, height, 1, true))
     into = &resolved_;
   glBindFramebuffer(GL_FRAMEBUFFER, into ? into->fbo : target);
   glViewport(x, y, w, h);
@@ -927,31 +988,15 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   glClear(foundLight_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const Mat4& viewProjection = viewProjection_;
-  const Vec3 eye = camera->transform().position();
-  Vec3 zenith, horizon;
-  SkyColours(*camera, zenith, horizon);
-  const float hazeScale = hazeDistance_ > 0.0f ? 1.0f / hazeDistance_ : 0.0f;
-  const Vec3 sun = ToLinear(lightColor_) * lightIntensity_;
-  const Vec3 sky = ToLinear(ambient_), ground = ToLinear(groundAmbient_);
-  for (const GLuint program : {lit_[0], lit_[1], lit_[2], unlit_[0], unlit_[1]}) {
-    glUseProgram(program);
-    glUniformMatrix4fv(Uniform(program, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(Uniform(program, "uEye"), 1, &eye[0]);
-    glUniform1f(Uniform(program, "uHazeScale"), hazeScale);
-    glUniform3fv(Uniform(program, "uHazeColor"), 1, &horizon[0]);
-    glUniform1i(Uniform(program, "uTexture"), 0);
-  }
-  for (const GLuint program : {lit_[0], lit_[1], lit_[2]}) {
-    glUseProgram(program);
-    glUniform3fv(Uniform(program, "uSunDirection"), 1, &lightDirection_[0]);
-    glUniform3fv(Uniform(program, "uSunColor"), 1, &sun[0]);
-    glUniform3fv(Uniform(program, "uSkyAmbient"), 1, &sky[0]);
-    glUniform3fv(Uniform(program, "uGroundAmbient"), 1, &ground[0]);
-    glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, &shadowMatrix_[0][0]);
-    glUniform1f(Uniform(program, "uShadowTexel"), 1.0f / static_cast<float>(settings_.shadowMapSize));
-    glUniform1f(Uniform(program, "uNormalOffset"), 1.5f * shadowTexelMetres_);
-    glUniform1i(Uniform(program, "uShadowMap"), kShadowUnit);
-  }
+  Vec3 zenith;
+  SkyColours(*camera, zenith, frame_.haze);
+  frame_.viewProjection = viewProjection;
+  frame_.eye = camera->transform().position();
+  frame_.hazeScale = hazeDistance_ > 0.0f ? 1.0f / hazeDistance_ : 0.0f;
+  frame_.sun = ToLinear(lightColor_) * lightIntensity_;
+  frame_.sky = ToLinear(ambient_);
+  frame_.ground = ToLinear(groundAmbient_);
+  uniformsSet_ = 0;  // each program takes them when first used below
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
@@ -978,9 +1023,9 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
     glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else if (into == &resolved_) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glUseProgram(fxaaProgram_);
-    glUniform1i(Uniform(fxaaProgram_, "uImage"), 0);
-    glUniform2f(Uniform(fxaaProgram_, "uTexel"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    const unsigned fxaa = Use(Program::Fxaa);
+    glUniform1i(Uniform(fxaa, "uImage"), 0);
+    glUniform2f(Uniform(fxaa, "uTexel"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     glBindTexture(GL_TEXTURE_2D, resolved_.color);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -41,8 +41,10 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Compiles the shaders and makes the meshes and targets; false (logged) when GL refuses. The
-  // quality is the one asked for by SetRenderQuality, else chosen by the GL renderer.
+  // Compiles the shaders every scene needs and makes the meshes and targets; false (logged) when
+  // GL refuses. The other programs are linked the first time a frame needs them, so a scene pays
+  // (in start-up time and in the software renderer's memory) only for what it draws. The quality
+  // is the one asked for by SetRenderQuality, else chosen by the GL renderer.
   [[nodiscard]] bool Init();
   [[nodiscard]] bool Init(RenderQuality quality);
   // With settings of the caller's own (tests and benchmarks); quality() is then meaningless.
@@ -122,7 +124,13 @@ class SceneRenderer {
   void DrawShadowMap();
   void SkyColours(const Camera& camera, Vec3& zenith, Vec3& horizon) const;
   void DrawSky(const Camera& camera, const Mat4& viewProjection);
-  unsigned ProgramFor(const DrawItem& item) const;
+  // The programs, each linked on first use.
+  enum class Program { LitPlain, LitPictured, LitTiled, UnlitPlain, UnlitPictured, Depth, Sky, Fxaa, Count };
+  unsigned Linked(Program which);
+  // Linked and in use, with this frame's shared uniforms set the first time in the frame; 0 (and
+  // nothing in use) when it could not be linked.
+  unsigned Use(Program which);
+  static Program ProgramFor(const DrawItem& item);
   void DrawItems(const std::vector<DrawItem>& items);
   void SetInstanceLayout();
   void BindInstances(int first);
@@ -132,9 +140,18 @@ class SceneRenderer {
 
   RenderQuality quality_ = RenderQuality::Medium;
   QualitySettings settings_;
-  // Shaded programs by surface (plain, pictured, tiled) and unshaded ones (plain, pictured).
-  unsigned lit_[3] = {0, 0, 0}, unlit_[2] = {0, 0};
-  unsigned depthProgram_ = 0, skyProgram_ = 0, fxaaProgram_ = 0;
+  static constexpr int kProgramCount = static_cast<int>(Program::Count);
+  unsigned programs_[kProgramCount] = {};
+  bool linkFailed_[kProgramCount] = {};  // logged once, not retried every frame
+  unsigned meshVertexShader_ = 0;  // compiled once, shared by every mesh program
+  bool ready_ = false;
+  // The uniforms every mesh program shares, worked out once a frame, and which programs have them.
+  struct FrameUniforms {
+    Mat4 viewProjection{1.0f};
+    Vec3 eye{0.0f}, haze{0.0f}, sun{0.0f}, sky{0.0f}, ground{0.0f};
+    float hazeScale = 0.0f;
+  } frame_;
+  unsigned uniformsSet_ = 0;  // a bit per program
   unsigned boxVao_ = 0, boxVbo_ = 0, boxEbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
   unsigned streamVao_ = 0, streamVbo_ = 0;

@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/OverlayRenderer.h"
+#include "engine/render/UiFont.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -21,21 +21,6 @@
 
 namespace host {
 namespace {
-
-// Baked this large and scaled for smaller labels, so big titles stay sharp.
-constexpr float kFontBakePixels = 32.0f;
-
-// Basic Latin and the Latin-1 Supplement (Spanish texts), plus the dashes, quotes, bullet,
-// ellipsis and euro sign that translated texts use. Must outlive the font atlas.
-constexpr ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
-    0x2013, 0x2014,  // en and em dash
-    0x2018, 0x201E,  // curly quotes
-    0x2022, 0x2022,  // bullet
-    0x2026, 0x2026,  // ellipsis
-    0x20AC, 0x20AC,  // euro sign
-    0,
-};
 
 // Keeps whatever ImGui context was current (the overlay's) across a call.
 class ContextScope {
@@ -73,24 +58,17 @@ UiRenderer::~UiRenderer() { Shutdown(); }
 
 bool UiRenderer::Init() {
   Shutdown();
+  font_ = UiFont::ForCurrentContext();
+  if (!font_) {
+    log::Error("The UI renderer has no font; the UI is not drawn");
+    return false;
+  }
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  context_ = ImGui::CreateContext();
+  context_ = ImGui::CreateContext(font_->atlas());
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  std::error_code ec;
-  ImFont* font = nullptr;
-  if (std::filesystem::exists(OverlayRenderer::kFontPath, ec)) {
-    ImFontConfig config;
-    config.OversampleH = 2;
-    font = io.Fonts->AddFontFromFileTTF(OverlayRenderer::kFontPath, kFontBakePixels, &config, kGlyphRanges);
-  }
-  if (!font) {
-    log::Warning("Font {} is missing (package fonts-dejavu-core); UI labels use ImGui's built-in font",
-                 OverlayRenderer::kFontPath);
-    io.Fonts->AddFontDefault();
-  }
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
   const std::uint8_t texel[4] = {255, 255, 255, 255};
@@ -98,12 +76,11 @@ bool UiRenderer::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
-  // Baked now so glyph queries work before the first frame.
-  const bool built = io.Fonts->Build();
-  const bool ok = built && ImGui_ImplOpenGL3_Init("#version 330 core");
+  const bool ok = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (ok) font_->AdoptBackend();
   ImGui::SetCurrentContext(previous);
   if (!ok) {
-    log::Error("The UI renderer could not start (font atlas or GL backend); the UI is not drawn");
+    log::Error("The UI renderer could not start its GL backend; the UI is not drawn");
     Shutdown();
     return false;
   }
@@ -125,6 +102,7 @@ void UiRenderer::Shutdown() {
   ImGui::DestroyContext(context_);
   if (previous != context_) ImGui::SetCurrentContext(previous);
   context_ = nullptr;
+  font_.reset();
 }
 
 bool UiRenderer::HasGlyphs(std::string_view utf8) const {

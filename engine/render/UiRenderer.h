@@ -29,6 +29,8 @@ struct ImVec2;
 
 namespace host {
 
+class UiFont;
+
 class UiRenderer {
  public:
   UiRenderer() = default;
@@ -80,6 +82,7 @@ class UiRenderer {
                  float height);
 
   ImGuiContext* context_ = nullptr;
+  std::shared_ptr<UiFont> font_;  // shared with the overlay
   std::unordered_map<const Picture*, CachedTexture> textures_;
   // Reused every frame so steady frames allocate nothing.
   std::vector<UiDrawItem> items_;
