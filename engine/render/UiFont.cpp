@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -35,6 +36,34 @@ std::vector<std::weak_ptr<UiFont>>& Fonts() {
   return fonts;
 }
 
+// A bake started ahead of the GL context, for the first font to take.
+std::future<std::unique_ptr<ImFontAtlas>>& Ahead() {
+  static std::future<std::unique_ptr<ImFontAtlas>> ahead;
+  return ahead;
+}
+
+// The atlas needs no ImGui context: it is built on whichever thread asks.
+std::unique_ptr<ImFontAtlas> Bake() {
+  auto atlas = std::make_unique<ImFontAtlas>();
+  ImFont* font = nullptr;
+  std::error_code ec;
+  if (std::filesystem::exists(UiFont::kPath, ec)) {
+    ImFontConfig config;
+    config.OversampleH = 2;
+    font = atlas->AddFontFromFileTTF(UiFont::kPath, UiFont::kBakePixels, &config, kGlyphRanges);
+  }
+  if (!font) {
+    log::Warning("Font {} is missing (package fonts-dejavu-core); labels and the overlay use ImGui's built-in font",
+                 UiFont::kPath);
+    atlas->AddFontDefault();
+  }
+  if (!atlas->Build()) {
+    log::Error("The UI font could not be baked; labels and the overlay are not drawn");
+    return nullptr;
+  }
+  return atlas;
+}
+
 }  // namespace
 
 std::shared_ptr<UiFont> UiFont::ForCurrentContext() {
@@ -45,7 +74,8 @@ std::shared_ptr<UiFont> UiFont::ForCurrentContext() {
     if (std::shared_ptr<UiFont> font = f.lock(); font->glContext_ == context) return font;
   std::shared_ptr<UiFont> font(new UiFont);
   font->glContext_ = context;
-  if (!font->Bake() || !font->Upload()) return nullptr;
+  font->atlas_ = Ahead().valid() ? Ahead().get() : Bake();
+  if (!font->atlas_ || !font->Upload()) return nullptr;
   fonts.push_back(font);
   return font;
 }
@@ -54,24 +84,8 @@ UiFont::~UiFont() {
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
-bool UiFont::Bake() {
-  atlas_ = std::make_unique<ImFontAtlas>();
-  ImFont* font = nullptr;
-  std::error_code ec;
-  if (std::filesystem::exists(kPath, ec)) {
-    ImFontConfig config;
-    config.OversampleH = 2;
-    font = atlas_->AddFontFromFileTTF(kPath, kBakePixels, &config, kGlyphRanges);
-  }
-  if (!font) {
-    log::Warning("Font {} is missing (package fonts-dejavu-core); labels and the overlay use ImGui's built-in font", kPath);
-    atlas_->AddFontDefault();
-  }
-  if (!atlas_->Build()) {
-    log::Error("The UI font could not be baked; labels and the overlay are not drawn");
-    return false;
-  }
-  return true;
+void UiFont::BakeAhead() {
+  if (!Ahead().valid()) Ahead() = std::async(std::launch::async, Bake);
 }
 
 bool UiFont::Upload() {

@@ -23,6 +23,9 @@ class UiFont {
   // The font of the current GL context, baked and uploaded the first time; null (logged) when
   // the atlas cannot be baked or uploaded.
   static std::shared_ptr<UiFont> ForCurrentContext();
+  // Starts the bake on a thread of its own for the next new font to take, so it overlaps
+  // whatever comes before the GL context (a window's start on its display).
+  static void BakeAhead();
 
   ~UiFont();
   UiFont(const UiFont&) = delete;
@@ -38,7 +41,6 @@ class UiFont {
 
  private:
   UiFont() = default;
-  bool Bake();
   bool Upload();
 
   std::unique_ptr<ImFontAtlas> atlas_;

@@ -16,6 +16,7 @@
 #include "engine/render/OverlayPlacement.h"
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/UiFont.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/scene/Screen.h"
 
@@ -99,6 +100,7 @@ bool HasTouchScreen() {
 }  // namespace
 
 int RunWindow(const WindowOptions& options, Runtime& runtime, const std::function<void(WindowControl&)>& perFrame) {
+  UiFont::BakeAhead();  // meanwhile SDL and GL start
   SdlSession sdl;
   if (!sdl.ok()) return 1;
   GlWindow window;
