@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 
 #include "engine/audio/AudioListener.h"
@@ -133,13 +134,11 @@ struct AudioSystem::Mixer {
         ++b;
       }
     }
-    std::vector<std::int16_t> pcm(clip->samples.size());
-    for (std::size_t i = 0; i < pcm.size(); ++i)
-      pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(clip->samples[i], -1.0f, 1.0f) * 32767.0f));
     alGetError();
     ALuint name = 0;
     alGenBuffers(1, &name);
-    alBufferData(name, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate);
+    alBufferData(name, format, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)),
+                 clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
       log::Error("The mixer could not take the samples of sound '{}'; it plays silently", clip->path);
       alDeleteBuffers(1, &name);
@@ -182,12 +181,27 @@ void AudioSystem::SetDefaultMode(AudioBackend mode) { gDefaultMode = mode; }
 AudioBackend AudioSystem::DefaultMode() { return gDefaultMode; }
 void AudioSystem::SetDeviceName(std::string name) { gDeviceName = std::move(name); }
 
+struct AudioSystem::Opening {
+  std::future<std::unique_ptr<Mixer>> mixer;
+  AudioBackend opened = AudioBackend::None;
+};
+
 AudioSystem::AudioSystem(Runtime& rt) : rt_(rt) {
-  OpenDevice(gDefaultMode);
+  const AudioBackend mode = gDefaultMode;
+  if (mode != AudioBackend::None) ChooseOutputBackendsOnce(mode);  // reads and sets the environment: here
+  if (mode == AudioBackend::Device) {
+    opening_ = std::make_unique<Opening>();
+    opening_->mixer = std::async(std::launch::async, [mode, opening = opening_.get()] { return OpenMixer(mode, opening->opened); });
+  } else if (mode != AudioBackend::None) {
+    AudioBackend opened = AudioBackend::None;
+    std::unique_ptr<Mixer> mixer = OpenMixer(mode, opened);
+    TakeMixer(std::move(mixer), opened);
+  }
   afterFrameHook_ = rt_.AddAfterFrame([this] { Sync(); });
 }
 
 AudioSystem::~AudioSystem() {
+  Opened();
   rt_.RemoveAfterFrame(afterFrameHook_);
   // Sources normally went with their objects; any left lose their mixer sources here.
   for (AudioSource* s : sources_) {
@@ -198,16 +212,15 @@ AudioSystem::~AudioSystem() {
   mixer_.reset();
 }
 
-void AudioSystem::OpenDevice(AudioBackend mode) {
-  if (mode == AudioBackend::None) return;
-  ChooseOutputBackendsOnce(mode);
+std::unique_ptr<AudioSystem::Mixer> AudioSystem::OpenMixer(AudioBackend mode, AudioBackend& opened) {
+  opened = AudioBackend::None;
   auto mixer = std::make_unique<Mixer>();
   if (mode == AudioBackend::Device) {
     mixer->device = alcOpenDevice(gDeviceName.empty() ? nullptr : gDeviceName.c_str());
     const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, kAuxiliarySends, 0};
     if (mixer->device) mixer->context = alcCreateContext(mixer->device, attrs);
     if (mixer->context) {
-      backend_ = AudioBackend::Device;
+      opened = AudioBackend::Device;
     } else {
       if (mixer->device) alcCloseDevice(mixer->device);
       mixer->device = nullptr;
@@ -235,9 +248,9 @@ void AudioSystem::OpenDevice(AudioBackend mode) {
     }
     if (!mixer->context) {
       log::Warning("OpenAL's loopback device is not available; sounds keep their play clocks but are not mixed");
-      return;  // the mixer's destructor closes a half-opened device
+      return nullptr;  // the mixer's destructor closes a half-opened device
     }
-    backend_ = AudioBackend::Loopback;
+    opened = AudioBackend::Loopback;
   }
   alcMakeContextCurrent(mixer->context);
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -247,9 +260,25 @@ void AudioSystem::OpenDevice(AudioBackend mode) {
   alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
   const ALfloat orientation[] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
   alListenerfv(AL_ORIENTATION, orientation);
-  alListenerf(AL_GAIN, masterVolume_);
-  mixer_ = std::move(mixer);
+  return mixer;
 }
+
+void AudioSystem::TakeMixer(std::unique_ptr<Mixer> mixer, AudioBackend opened) const {
+  mixer_ = std::move(mixer);
+  backend_ = mixer_ ? opened : AudioBackend::None;
+  if (mixer_) alListenerf(AL_GAIN, masterVolume_);
+}
+
+AudioSystem::Mixer* AudioSystem::Opened() const {
+  if (opening_) {
+    std::unique_ptr<Opening> opening = std::move(opening_);
+    std::unique_ptr<Mixer> mixer = opening->mixer.get();
+    TakeMixer(std::move(mixer), opening->opened);
+  }
+  return mixer_.get();
+}
+
+
 
 void AudioSystem::SetGroupVolume(SoundGroup group, float v) {
   const auto i = static_cast<std::size_t>(group);
@@ -264,11 +293,11 @@ float AudioSystem::groupVolume(SoundGroup group) const {
 void AudioSystem::SetMasterVolume(float v) {
   masterVolume_ = Clamp01(v);
   // Applied at once as well as every frame: the mute button should not wait for the next frame.
-  if (mixer_) alListenerf(AL_GAIN, masterVolume_);
+  if (!opening_ && mixer_) alListenerf(AL_GAIN, masterVolume_);  // else set once the device is open
 }
 
 std::vector<float> AudioSystem::RenderLoopback(int frames) {
-  if (backend_ != AudioBackend::Loopback || !mixer_ || frames <= 0) {
+  if (backend() != AudioBackend::Loopback || !mixer_ || frames <= 0) {
     log::Error("RenderLoopback needs the loopback device and a positive frame count; nothing rendered");
     return {};
   }
@@ -277,10 +306,13 @@ std::vector<float> AudioSystem::RenderLoopback(int frames) {
   return out;
 }
 
-int AudioSystem::mixerSourceCount() const { return mixer_ ? mixer_->sourceCount : 0; }
+int AudioSystem::mixerSourceCount() const {
+  const Mixer* mixer = Opened();
+  return mixer ? mixer->sourceCount : 0;
+}
 
 float AudioSystem::MixerOffset(const AudioSource& source) const {
-  if (!mixer_ || !source.main_.mixerSource) return -1.0f;
+  if (!Opened() || !source.main_.mixerSource) return -1.0f;
   ALfloat offset = 0.0f;
   alGetSourcef(source.main_.mixerSource, AL_SEC_OFFSET, &offset);
   return offset;
@@ -324,7 +356,7 @@ void AudioSystem::Sync() {
   }
   lastListener_ = Ref<AudioListener>(active);
   lastListenerPosition_ = listener.position;
-  if (mixer_) alListenerf(AL_GAIN, masterVolume_);
+  if (Opened()) alListenerf(AL_GAIN, masterVolume_);
   for (AudioSource* s : sources_) SyncSource(*s, listener, dt);
 }
 

@@ -52,8 +52,12 @@ class AudioSystem {
   // The device name Device mode asks for; empty (the default) is the system's default device.
   static void SetDeviceName(std::string name);
 
-  // What was actually opened.
-  AudioBackend backend() const { return backend_; }
+  // What was actually opened. A device is opened on a thread of its own (a sound server can take
+  // a while to answer, and the window opens meanwhile); whatever needs the mixer waits for it.
+  AudioBackend backend() const {
+    Opened();
+    return backend_;
+  }
 
   // Master volume, 0..1.
   void SetMasterVolume(float v);
@@ -89,7 +93,12 @@ class AudioSystem {
  private:
   struct Mixer;
   struct Spatial;
-  void OpenDevice(AudioBackend mode);
+  // The mixer of `mode` (a device falls back to the loopback device), and which it is; none when
+  // OpenAL has neither. Touches nothing of this object: it may run on another thread.
+  static std::unique_ptr<Mixer> OpenMixer(AudioBackend mode, AudioBackend& opened);
+  void TakeMixer(std::unique_ptr<Mixer> mixer, AudioBackend opened) const;
+  // Waits for a device still being opened; the mixer, if any.
+  Mixer* Opened() const;
   void SyncSource(AudioSource& s, const Spatial& listener, float dt);
   void SyncVoice(AudioVoice& v, bool loop, float gain, float pitch, const Vec3& mixerPosition,
                  float rolloff, const AudioSource& s, float dt);
@@ -97,8 +106,11 @@ class AudioSystem {
   void ReleaseVoice(AudioVoice& v);
 
   Runtime& rt_;
-  std::unique_ptr<Mixer> mixer_;
-  AudioBackend backend_ = AudioBackend::None;
+  // Set once the mixer is open, which a const query may be the first to wait for.
+  mutable std::unique_ptr<Mixer> mixer_;
+  mutable AudioBackend backend_ = AudioBackend::None;
+  struct Opening;
+  mutable std::unique_ptr<Opening> opening_;  // while a device is opened on its thread
   float masterVolume_ = 1.0f;
   float groupVolumes_[kSoundGroups] = {1.0f, 1.0f};
   int afterFrameHook_ = 0;

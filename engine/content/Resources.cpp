@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -201,8 +202,22 @@ AssetRef<SoundClip> LoadSoundFile(const fs::path& file, std::string resourcePath
   clip->name = file.stem().string();
   clip->sampleRate = info.samplerate;
   clip->channels = info.channels;
-  clip->samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-  const sf_count_t got = sf_readf_float(sf, clip->samples.data(), info.frames);
+  const auto channels = static_cast<std::size_t>(info.channels);
+  clip->samples.resize(static_cast<std::size_t>(info.frames) * channels);
+  // Read as floats, which libsndfile scales to -1..1 from every format, a block at a time.
+  constexpr sf_count_t kBlockFrames = 4096;
+  std::vector<float> block(static_cast<std::size_t>(kBlockFrames) * channels);
+  sf_count_t got = 0;
+  while (got < info.frames) {
+    const sf_count_t n = sf_readf_float(sf, block.data(), std::min(kBlockFrames, info.frames - got));
+    if (n <= 0) break;
+    std::int16_t* out = clip->samples.data() + static_cast<std::size_t>(got) * channels;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n) * channels; ++i) {
+      const float v = std::isnan(block[i]) ? 0.0f : std::clamp(block[i], -1.0f, 1.0f);
+      out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    }
+    got += n;
+  }
   sf_close(sf);
   if (got < info.frames) clip->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
   std::lock_guard lock(S().mutex);

@@ -53,14 +53,17 @@ class Picture : public Asset {
   std::shared_ptr<FileSource> source_;
 };
 
-// Decoded sound: interleaved float samples in -1..1.
+// Decoded sound: interleaved 16-bit samples, as the mixer takes them (floats would hold twice
+// the memory for nothing the mixer keeps).
 class SoundClip : public Asset {
  public:
   static constexpr const char* kKind = "sound";
   std::string name;  // file name without extension
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<float> samples;
+  std::vector<std::int16_t> samples;
+  // Sample i in -1..1.
+  float sample(std::size_t i) const { return static_cast<float>(samples[i]) / 32767.0f; }
   float length() const {
     return channels > 0 && sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(channels * sampleRate) : 0.0f;
   }

@@ -1,5 +1,7 @@
 // Which output the audio system opens, and what happens when there is none.
 
+#include <AL/al.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "tests/engine/audio/AudioFixture.h"
@@ -23,6 +25,17 @@ TEST_F(AudioTest, WithoutAnOutputDeviceTheMixerFallsBackToLoopback) {
   speaker->Play();
   Tick();
   EXPECT_GT(Rms(Listen()), 0.1);
+}
+
+TEST_F(AudioTest, AVolumeSetWhileTheDeviceOpensIsTheMixersOnceItIsOpen) {
+  AudioSystem::SetDeviceName("jibstack test: no such output");
+  AudioSystem::SetDefaultMode(AudioBackend::Device);
+  AudioSystem& system = audio();  // the device opens on a thread of its own
+  system.SetMasterVolume(0.25f);
+  ASSERT_EQ(system.backend(), AudioBackend::Loopback);
+  ALfloat gain = 0.0f;
+  alGetListenerf(AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(gain, 0.25f);
 }
 
 TEST_F(AudioTest, WithoutAnyMixerPlayClocksRunTheSame) {

@@ -1,5 +1,6 @@
 #include "tests/engine/audio/AudioFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -17,7 +18,8 @@ host::AssetRef<host::AudioClip> Tone(float hz, float seconds, float amplitude) {
   const auto n = static_cast<std::size_t>(std::lround(seconds * 44100.0f));
   clip->samples.resize(n);
   for (std::size_t i = 0; i < n; ++i)
-    clip->samples[i] = amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * hz * static_cast<double>(i) / 44100.0));
+    clip->samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(
+        32767.0 * amplitude * std::sin(2.0 * 3.14159265358979323846 * hz * static_cast<double>(i) / 44100.0), -32767.0, 32767.0)));
   return clip;
 }
 

@@ -59,7 +59,8 @@ TEST_F(GeneratedSoundsTest, EverySoundLoadsAsCleanMono44kHz) {
     EXPECT_GE(clip->length(), g.minSeconds);
     EXPECT_LE(clip->length(), g.maxSeconds);
 
-    const auto& s = clip->samples;
+    std::vector<float> s(clip->samples.size());
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = clip->sample(i);
     float peak = 0.0f;
     float largestStep = 0.0f;  // |first difference| inside the clip
     float largestBend = 0.0f;  // |second difference| inside the clip

@@ -244,7 +244,7 @@ TEST_F(ResourcesTest, PicturesDecodeFromMemoryWithinTheCallersBound) {
   }
 }
 
-TEST_F(ResourcesTest, SoundsDecodeToInterleavedFloatSamples) {
+TEST_F(ResourcesTest, SoundsDecodeToInterleaved16BitSamples) {
   WriteWav("Audio/Tone.wav", 22050, 2, 11025);
   const host::AssetRef<host::SoundClip> tone = LoadSound("Audio/Tone");
   ASSERT_TRUE(tone);
@@ -255,8 +255,9 @@ TEST_F(ResourcesTest, SoundsDecodeToInterleavedFloatSamples) {
   EXPECT_FLOAT_EQ(tone->length(), 0.5f);
   ASSERT_EQ(tone->samples.size(), 2u * 11025u);
   for (int i : {0, 1, 777, 11024}) {
-    EXPECT_FLOAT_EQ(tone->samples[static_cast<std::size_t>(i) * 2], Sample(i, 0));
-    EXPECT_FLOAT_EQ(tone->samples[static_cast<std::size_t>(i) * 2 + 1], Sample(i, 1));
+    // Within one step of 16 bits.
+    EXPECT_NEAR(tone->sample(static_cast<std::size_t>(i) * 2), Sample(i, 0), 1.0f / 32767.0f);
+    EXPECT_NEAR(tone->sample(static_cast<std::size_t>(i) * 2 + 1), Sample(i, 1), 1.0f / 32767.0f);
   }
   EXPECT_EQ(LoadSound("Audio/Tone"), tone);
 
