@@ -73,8 +73,9 @@ bool OverlayRenderer::Init(SDL_Window* window, void* glContext) {
   window_ = window;
   bool ok = true;
   if (window_) ok = ImGui_ImplSDL2_InitForOpenGL(window_, glContext);
+  // The backend's GL objects wait for the first frame with something to draw: most frames of most
+  // runs draw nothing here, and a program the software renderer never runs still costs it memory.
   ok = ok && ImGui_ImplOpenGL3_Init("#version 330 core");
-  if (ok) font_->AdoptBackend();
   ImGui::SetCurrentContext(previous);
   if (!ok) {
     log::Error("The overlay could not start its ImGui backends; drawing the scene only");
@@ -98,6 +99,7 @@ void OverlayRenderer::Shutdown() {
   context_ = nullptr;
   window_ = nullptr;
   inFrame_ = false;
+  backendReady_ = false;
   font_.reset();
 }
 
@@ -111,7 +113,6 @@ void OverlayRenderer::BeginFrame(int width, int height, float dt) {
   if (!context_) return;
   ContextScope scope(context_);
   ImGuiIO& io = ImGui::GetIO();
-  ImGui_ImplOpenGL3_NewFrame();
   if (window_) {
     ImGui_ImplSDL2_NewFrame();
   } else {
@@ -212,7 +213,12 @@ void OverlayRenderer::EndFrame() {
   if (!context_ || !inFrame_) return;
   ContextScope scope(context_);
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ImDrawData* drawn = ImGui::GetDrawData();
+  if (drawn && drawn->TotalVtxCount > 0) {
+    if (!backendReady_) font_->AdoptBackend();
+    backendReady_ = true;
+    ImGui_ImplOpenGL3_RenderDrawData(drawn);
+  }
   inFrame_ = false;
 }
 

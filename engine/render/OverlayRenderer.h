@@ -56,6 +56,7 @@ class OverlayRenderer {
   std::shared_ptr<UiFont> font_;  // shared with the UI labels
   SDL_Window* window_ = nullptr;
   bool inFrame_ = false;
+  bool backendReady_ = false;  // its GL objects made (on the first frame that draws)
   int width_ = 0, height_ = 0;  // framebuffer pixels; height for flipping y
   float pixelsPerUnit_ = 1.0f;  // framebuffer pixels per ImGui unit (high-DPI windows)
 };
