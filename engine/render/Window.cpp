@@ -33,6 +33,12 @@ class SdlSession {
       log::Error("Could not start SDL video: {} (with no display, run with SDL_VIDEODRIVER=offscreen)", SDL_GetError());
       return;
     }
+  }
+  // Gamepads come after the first frame is up: the pads already plugged in arrive as connection
+  // events then, as any plugged in later do.
+  void StartPads() {
+    if (!ok_ || padsStarted_) return;
+    padsStarted_ = true;
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!pads_) log::Warning("Gamepads are unavailable: {}", SDL_GetError());
     else (void)InputDevices::LoadControllerMappings();  // it logs what it found
@@ -47,6 +53,7 @@ class SdlSession {
 
  private:
   bool ok_ = false;
+  bool padsStarted_ = false;
   bool pads_ = false;
 };
 
@@ -222,6 +229,7 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
     }
     overlay.EndFrame();
     SDL_GL_SwapWindow(window.window());
+    sdl.StartPads();
     drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / ticksPerSecond;
     ++control.frame;
 
