@@ -53,7 +53,12 @@ bool AutoplayRun::Step() {
   }
   if (scene != SceneNames::kPlayLevel) return true;
 
-  LevelController* lc = runtime_.FindObjectOfType<LevelController>();
+  // The search of the scene is made again only when the level it found is switched off or gone.
+  LevelController* lc = found_.get();
+  if (!lc || !lc->enabled() || !lc->gameObject().activeInHierarchy() || lc->gameObject().pendingDestroy()) {
+    lc = runtime_.FindObjectOfType<LevelController>();
+    found_ = host::Ref<LevelController>(lc);
+  }
   if (!lc) return true;
   if (lc != level_) {
     level_ = lc;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/Autopilot.h"
+#include "engine/core/Ref.h"
 
 namespace host {
 class Runtime;
@@ -45,6 +46,7 @@ class AutoplayRun {
   Report report_;
   std::unique_ptr<Autopilot> pilot_;
   const LevelController* level_ = nullptr;  // the level being played (identity only)
+  host::Ref<LevelController> found_;         // what the scene's search found, kept while it stands
   std::int64_t levelFrames_ = 0;
   double endedAt_ = -1.0;                   // unscaled time the level ended
   bool reported_ = false;

@@ -44,8 +44,8 @@ class Object : public Trackable {
   static void HierarchyChanged() { ++hierarchyEpoch_; }
   // Changes with every active flag or parent anywhere, for other things worked out from the tree.
   static std::uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
-  // Changes whenever an object joins a scene or a component joins an object, anywhere: a list
-  // gathered from the scenes holds as long as this reads the same (and its entries still live).
+  // Changes whenever an object joins a scene or a component joins an object or is freed, anywhere:
+  // a list gathered from the scenes holds as long as this reads the same (and its objects live).
   static std::uint64_t ContentsEpoch() { return contentsEpoch_; }
   void SetActive(bool active);
 

@@ -485,7 +485,10 @@ void Runtime::ProcessDestroys() {
           // Free destroyed components of a surviving object.
           auto& cs = o->components_;
           const auto gone = std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
-          if (gone != cs.end()) ++o->componentsVersion_;
+          if (gone != cs.end()) {
+            ++o->componentsVersion_;
+            ++Object::contentsEpoch_;  // lists gathered from the tree may hold the freed ones
+          }
           cs.erase(gone, cs.end());
         }
       }

@@ -56,8 +56,33 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
+namespace {
+// Stamps are unique across transforms, so a transform taking another's place (a freed one's
+// address reused) never repeats a stamp a reader kept.
+std::uint64_t gLastStamp = 0;
+}  // namespace
+
+void Transform::Observe() const {
+  for (const Transform* t = this; t && !t->kept_; t = t->parent_) {
+    t->kept_ = kObserved;
+    t->stamp_ = ++gLastStamp;
+  }
+}
+
+void Transform::Moved() const {
+  if (!kept_) return;  // nobody read it or anything below since the last change
+  kept_ = 0;
+  for (const Transform* c : children_) c->Moved();
+}
+
+std::uint64_t Transform::worldStamp() const {
+  Observe();
+  return stamp_;
+}
+
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  Moved();
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
@@ -73,6 +98,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const Vec3 ws = lossyScale();
   DetachFromParent();
   if (newParent) {
+    Moved();
     parent_ = newParent;
     newParent->children_.push_back(this);
     Object::HierarchyChanged();
@@ -88,9 +114,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetRotation(wr);
     if (parent_) {
       const Vec3 ps = parent_->lossyScale();
-      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+      Assign(localScale_, Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0));
     } else {
-      localScale_ = ws;
+      Assign(localScale_, ws);
     }
   }
   object_->ApplyActiveChange(wasActive);
@@ -106,25 +132,37 @@ Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+  if (kept_ & kPositionKept) return worldPosition_;
+  worldPosition_ = parent_->TransformPoint(localPosition_);
+  Observe();
+  kept_ |= kPositionKept;
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
-  return glm::normalize(parent_->rotation() * localRotation_);
+  if (kept_ & kRotationKept) return worldRotation_;
+  worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  Observe();
+  kept_ |= kRotationKept;
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
-  return parent_->lossyScale() * localScale_;
+  if (kept_ & kScaleKept) return worldScale_;
+  worldScale_ = parent_->lossyScale() * localScale_;
+  Observe();
+  kept_ |= kScaleKept;
+  return worldScale_;
 }
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+  Assign(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world));
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {

@@ -2,6 +2,8 @@
 // Transform: an object's place in the hierarchy and in space. Embedded in its Object (one each),
 // so a Transform lives exactly as long as its object.
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -37,13 +39,15 @@ class Transform : public Trackable {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) { Assign(localPosition_, p); }
+  void SetLocalRotation(const Quat& q) { Assign(localRotation_, glm::normalize(q)); }
+  void SetLocalScale(const Vec3& s) { Assign(localScale_, s); }
   Vec3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
-  // World values.
+  // World values. Each is worked out from the local values up the chain as before and kept until
+  // this transform or one above it changes, so repeated reads in a frame cost nothing and give
+  // exactly the same numbers.
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossyScale() const;
@@ -70,10 +74,28 @@ class Transform : public Trackable {
   void Rotate(const Vec3& eulerDegreesLocal) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegreesLocal)); }
   void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
 
+  // Changes whenever the world placement of this transform may have changed (its local values,
+  // an ancestor's, or its parent). Equal stamps read at two times mean nothing above it or on it
+  // was touched in between.
+  std::uint64_t worldStamp() const;
+
  private:
   friend class Object;
   friend class Runtime;
   void DetachFromParent();
+  // A local value written: world values below forget what they kept (bitwise-equal writes keep it).
+  template <typename T>
+  void Assign(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    Moved();
+  }
+  void Moved() const;
+  // Marks this transform and the ones above it as read since their last change, so the next
+  // change reaches it (a transform nobody read need not be told again).
+  void Observe() const;
+
+  enum : std::uint8_t { kObserved = 1, kPositionKept = 2, kRotationKept = 4, kScaleKept = 8 };
 
   Object* object_;
   Transform* parent_ = nullptr;
@@ -81,6 +103,12 @@ class Transform : public Trackable {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  // Kept world values. Invariant: a transform with kept_ == 0 has only such transforms below it.
+  mutable std::uint8_t kept_ = 0;
+  mutable std::uint64_t stamp_ = 0;
+  mutable Vec3 worldPosition_{0, 0, 0};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace host

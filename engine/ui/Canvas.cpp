@@ -99,45 +99,61 @@ void Canvas::Refresh() {
   if (t.localScale() != Vec3(s, s, s)) t.SetLocalScale(Vec3(s, s, s));
 }
 
-namespace {
+bool Canvas::LayoutNodesCurrent() const {
+  return layoutHierarchy_ == Object::HierarchyEpoch() && layoutContents_ == Object::ContentsEpoch();
+}
 
-void LayoutTree(Object& o) {
-  if (!o.activeSelf()) return;
-  // The first fitter and the first grid of the object, found in one pass over its components.
+void Canvas::GatherLayoutNodes() {
+  layoutNodes_.clear();
+  layoutHierarchy_ = Object::HierarchyEpoch();
+  layoutContents_ = Object::ContentsEpoch();
   static const ComponentMatch<ContentSizeFitter> isFitter;
   static const ComponentMatch<GridLayoutGroup> isGrid;
-  ContentSizeFitter* fitter = nullptr;
-  GridLayoutGroup* grid = nullptr;
-  for (const auto& c : o.components()) {
-    if (!fitter) fitter = isFitter(c.get());
-    if (!grid) grid = isGrid(c.get());
-  }
-  if (fitter && fitter->enabled()) fitter->SetLayout();
-  if (grid && grid->enabled()) grid->LayoutIfChanged();
-  for (Transform* child : o.transform().children()) LayoutTree(child->gameObject());
+  static const ComponentMatch<RectTransform> isRect;
+  const auto gather = [&](const auto& self, Object& o, int parent) -> void {
+    if (!o.activeSelf()) return;
+    LayoutNode n;
+    n.parent = parent;
+    // The first of each kind, as GetComponent finds them.
+    for (const auto& c : o.components()) {
+      if (!n.fitter) n.fitter = isFitter(c.get());
+      if (!n.grid) n.grid = isGrid(c.get());
+      if (!n.rect) n.rect = isRect(c.get());
+    }
+    const int index = static_cast<int>(layoutNodes_.size());
+    layoutNodes_.push_back(n);
+    for (Transform* child : o.transform().children()) self(self, child->gameObject(), index);
+  };
+  gather(gather, gameObject(), -1);
+  layoutRects_.resize(layoutNodes_.size());
 }
-
-// parent: the rectangle of o's parent (zero-size when the parent has none). The root canvas was
-// refreshed just before and canvases below it drive nothing, so none needs a refresh here.
-void SyncTree(Object& o, const Rect& parent) {
-  if (!o.activeSelf()) return;
-  Rect own;
-  if (const auto* rt = o.GetComponent<RectTransform>()) {
-    rt->SyncIn(parent);
-    own = rt->RectIn(parent);
-  }
-  for (Transform* child : o.transform().children()) SyncTree(child->gameObject(), own);
-}
-
-}  // namespace
 
 void Canvas::UpdateLayout() {
   if (!isRootCanvas()) return;
   RectTransform::Ensure(gameObject());
   Refresh();
-  LayoutTree(gameObject());
-  const RectTransform* rt = rectTransform();
-  SyncTree(gameObject(), rt ? rt->parentRect() : Rect());
+  if (!LayoutNodesCurrent()) GatherLayoutNodes();
+  // Fitters and grids first, parents before children.
+  for (const LayoutNode& n : layoutNodes_) {
+    if (n.fitter && n.fitter->enabled()) n.fitter->SetLayout();
+    if (n.grid && n.grid->enabled()) n.grid->LayoutIfChanged();
+  }
+  // Then every rectangle from the top, each in its parent's (a zero-size one when the parent has
+  // none). The root canvas was refreshed above and canvases below it drive nothing, so none needs
+  // a refresh here.
+  if (!LayoutNodesCurrent()) GatherLayoutNodes();
+  const RectTransform* own = rectTransform();
+  const Rect top = own ? own->parentRect() : Rect();
+  for (std::size_t i = 0; i < layoutNodes_.size(); ++i) {
+    const LayoutNode& n = layoutNodes_[i];
+    const Rect& parent = n.parent < 0 ? top : layoutRects_[static_cast<std::size_t>(n.parent)];
+    if (n.rect) {
+      n.rect->SyncIn(parent);
+      layoutRects_[i] = n.rect->RectIn(parent);
+    } else {
+      layoutRects_[i] = Rect();
+    }
+  }
 }
 
 void Canvas::LateUpdate() { UpdateLayout(); }

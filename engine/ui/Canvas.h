@@ -23,6 +23,7 @@
 // its lines (Text::Layout, in the label's local units: place them with its Transform, at
 // fontSize × the canvas's scale factor pixels) in Graphic::DrawColor(groupAlpha).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,7 +32,9 @@
 
 namespace host {
 
+class ContentSizeFitter;
 class Graphic;
+class GridLayoutGroup;
 class RectTransform;
 
 // One drawable of a canvas in draw order, with what the objects above it add.
@@ -90,7 +93,22 @@ class Canvas : public Component {
   static float ScaleForScreen(const Vec2& screen, const Vec2& reference, float match);
 
  private:
+  // The objects the layout visits, in the order of a walk down the tree (parents first, siblings
+  // in order, inactive subtrees left out), with what the layout needs of each. Gathered again
+  // whenever a parent, an active flag or a component list changes anywhere.
+  struct LayoutNode {
+    ContentSizeFitter* fitter = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    RectTransform* rect = nullptr;
+    int parent = -1;  // index of the parent's node; -1 for the canvas's own object
+  };
+  void GatherLayoutNodes();
+  bool LayoutNodesCurrent() const;
+
   float constantScaleFactor_ = 1.0f;
+  std::vector<LayoutNode> layoutNodes_;
+  std::vector<Rect> layoutRects_;  // each node's rectangle during the walk
+  std::uint64_t layoutHierarchy_ = 0, layoutContents_ = 0;
 };
 
 EnumInfo HostEnumInfo(Canvas::ScaleMode*);

@@ -1,6 +1,9 @@
 // Transforms: hierarchy, sibling order, local and world values and conversions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -46,6 +49,60 @@ TEST_F(TransformTest, ReparentingKeepsWorldPlacementUnlessAskedNot) {
   ExpectNear(b->transform().localPosition(), {-4, 2, 3});
   b->transform().SetParent(nullptr, false);
   ExpectNear(b->transform().position(), {-4, 2, 3});
+}
+
+// A chain read once (so its world values are kept), then changed at one level, must read exactly
+// what a chain built straight at the changed values reads, and its stamp must move; reads alone
+// must not move it.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAbove) {
+  struct Chain {
+    host::Object *top, *mid, *leaf;
+  };
+  const auto build = [&](const char* name) {
+    Chain c{Make(name), nullptr, nullptr};
+    c.mid = Make("Mid", &c.top->transform());
+    c.leaf = Make("Leaf", &c.mid->transform());
+    c.top->transform().SetLocalPosition({3, 40, -2});
+    c.top->transform().SetLocalEulerAngles({0, 37, 0});
+    c.top->transform().SetLocalScale({1, 2, 1});
+    c.mid->transform().SetLocalPosition({0, 0, 12.5f});
+    c.mid->transform().SetLocalEulerAngles({5, 0, 11});
+    c.leaf->transform().SetLocalPosition({0.3f, -7, 0.1f});
+    c.leaf->transform().SetLocalScale({0.5f, 0.5f, 2});
+    return c;
+  };
+  const auto bits = [](const auto& v) { return std::vector<float>(&v[0], &v[0] + v.length()); };
+  const auto same = [&](const host::Transform& a, const host::Transform& b) {
+    return bits(a.position()) == bits(b.position()) && bits(a.rotation()) == bits(b.rotation()) &&
+           bits(a.lossyScale()) == bits(b.lossyScale());
+  };
+  using Change = void (*)(Chain&);
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"top moved", [](Chain& c) { c.top->transform().SetLocalPosition({4, 41, -2}); }},
+      {"top turned", [](Chain& c) { c.top->transform().SetLocalEulerAngles({0, 80, 3}); }},
+      {"top scaled", [](Chain& c) { c.top->transform().SetLocalScale({2, 1, 1}); }},
+      {"mid placed in the world", [](Chain& c) { c.mid->transform().SetPosition({9, 30, 1}); }},
+      {"mid turned in the world", [](Chain& c) { c.mid->transform().SetRotation(host::EulerDegrees({0, 0, 45})); }},
+      {"mid taken off its parent", [](Chain& c) { c.mid->transform().SetParent(nullptr, false); }},
+      {"leaf moved", [](Chain& c) { c.leaf->transform().Translate({1, 1, 1}); }},
+  };
+  for (const auto& k : cases) {
+    Chain read = build("Read");
+    (void)read.leaf->transform().position();
+    (void)read.leaf->transform().rotation();
+    (void)read.leaf->transform().lossyScale();
+    const std::uint64_t before = read.leaf->transform().worldStamp();
+    EXPECT_EQ(read.leaf->transform().worldStamp(), before) << k.what;
+    k.change(read);
+    Chain fresh = build("Fresh");
+    k.change(fresh);
+    EXPECT_NE(read.leaf->transform().worldStamp(), before) << k.what;
+    EXPECT_TRUE(same(read.leaf->transform(), fresh.leaf->transform())) << k.what;
+    EXPECT_TRUE(same(read.mid->transform(), fresh.mid->transform())) << k.what;
+  }
 }
 
 TEST_F(TransformTest, SiblingOrder) {

@@ -137,6 +137,40 @@ TEST_F(CanvasTest, TransformMovesAndAnchoredPositionStayInStep) {
   EXPECT_EQ(uitest::Centre(*r), Vec2(100.0f, 200.0f));
 }
 
+// The frame's layout pass alone (no rectangle read in between) moves the objects of the tree as it
+// is now: ones shown, added or moved under it since its last run, and none that left it.
+TEST_F(CanvasTest, TheLayoutPassFollowsTheTreeAsItChanges) {
+  host::Canvas* canvas = MakeCanvas();  // 1280 x 720, one unit a pixel
+  host::RectTransform* panel = MakeRect("Panel", canvas, Vec2(0.0f));
+  panel->SetAnchorMin(Vec2(0.0f));
+  panel->SetAnchorMax(Vec2(1.0f));
+  const auto corner = [&](const char* name, host::Component* parent) {
+    host::RectTransform* r = MakeRect(name, parent, Vec2(10.0f), Vec2(-5.0f));
+    r->SetAnchorMin(Vec2(1.0f));
+    r->SetAnchorMax(Vec2(1.0f));
+    return r;
+  };
+  host::RectTransform* shown = corner("Shown", panel);
+  shown->gameObject().SetActive(false);
+  host::RectTransform* elsewhere = MakeRect("Elsewhere", canvas, Vec2(100.0f));
+  host::RectTransform* moved = corner("Moved", elsewhere);
+  host::RectTransform* leaving = corner("Leaving", panel);
+  Tick();
+
+  shown->gameObject().SetActive(true);
+  host::RectTransform* added = corner("Added", panel);
+  moved->transform().SetParent(&panel->transform(), false);
+  leaving->transform().SetParent(nullptr, false);
+  const Vec3 leftAt = leaving->transform().position();
+  host::Screen::SetSize(1920, 1080);
+  canvas->UpdateLayout();
+  for (const host::RectTransform* r : {shown, added, moved}) {
+    const Vec3 p = r->transform().position();  // the Transform itself, not a rectangle read
+    EXPECT_EQ(Vec2(p.x, p.y), Vec2(1915.0f, 1075.0f)) << r->gameObject().name;
+  }
+  EXPECT_EQ(leaving->transform().position(), leftAt);
+}
+
 TEST_F(CanvasTest, MovingWithAnchorsKeepsTheRectangleAnchoredAtItsNewPlace) {
   host::Canvas* canvas = MakeCanvas();
   host::RectTransform* parent = MakeRect("Parent", canvas, Vec2(200.0f, 100.0f));
