@@ -69,6 +69,11 @@ void Transform::Observe() const {
   }
 }
 
+void Transform::LocalChanged() {
+  localStamp_ = ++gLastStamp;
+  Moved();
+}
+
 void Transform::Moved() const {
   if (!kept_) return;  // nobody read it or anything below since the last change
   kept_ = 0;

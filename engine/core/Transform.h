@@ -78,6 +78,9 @@ class Transform : public Trackable {
   // an ancestor's, or its parent). Equal stamps read at two times mean nothing above it or on it
   // was touched in between.
   std::uint64_t worldStamp() const;
+  // Changes whenever this transform's own local position, rotation or scale is written with a new
+  // value (stamps of both kinds come from one rising count).
+  std::uint64_t localStamp() const { return localStamp_; }
 
  private:
   friend class Object;
@@ -88,8 +91,9 @@ class Transform : public Trackable {
   void Assign(T& field, const T& value) {
     if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
     field = value;
-    Moved();
+    LocalChanged();
   }
+  void LocalChanged();
   void Moved() const;
   // Marks this transform and the ones above it as read since their last change, so the next
   // change reaches it (a transform nobody read need not be told again).
@@ -106,6 +110,7 @@ class Transform : public Trackable {
   // Kept world values. Invariant: a transform with kept_ == 0 has only such transforms below it.
   mutable std::uint8_t kept_ = 0;
   mutable std::uint64_t stamp_ = 0;
+  std::uint64_t localStamp_ = 0;
   mutable Vec3 worldPosition_{0, 0, 0};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};

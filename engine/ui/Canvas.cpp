@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -145,14 +146,23 @@ void Canvas::UpdateLayout() {
   const RectTransform* own = rectTransform();
   const Rect top = own ? own->parentRect() : Rect();
   for (std::size_t i = 0; i < layoutNodes_.size(); ++i) {
-    const LayoutNode& n = layoutNodes_[i];
-    const Rect& parent = n.parent < 0 ? top : layoutRects_[static_cast<std::size_t>(n.parent)];
-    if (n.rect) {
-      n.rect->SyncIn(parent);
-      layoutRects_[i] = n.rect->RectIn(parent);
-    } else {
+    LayoutNode& n = layoutNodes_[i];
+    const Rect parent = n.parent < 0 ? top : layoutRects_[static_cast<std::size_t>(n.parent)];
+    if (!n.rect) {
       layoutRects_[i] = Rect();
+      continue;
     }
+    const std::uint32_t version = n.rect->version_;
+    const std::uint64_t local = n.rect->transform().localStamp();
+    if (n.still && version == n.seenVersion && local == n.seenLocal &&
+        std::memcmp(&parent, &n.seenParent, sizeof(Rect)) == 0)
+      continue;  // layoutRects_[i] still holds its rectangle
+    n.rect->SyncIn(parent);
+    layoutRects_[i] = n.rect->RectIn(parent);
+    n.still = n.rect->version_ == version && n.rect->transform().localStamp() == local;
+    n.seenParent = parent;
+    n.seenVersion = version;
+    n.seenLocal = local;
   }
 }
 

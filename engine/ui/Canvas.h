@@ -101,6 +101,12 @@ class Canvas : public Component {
     GridLayoutGroup* grid = nullptr;
     RectTransform* rect = nullptr;
     int parent = -1;  // index of the parent's node; -1 for the canvas's own object
+    // The rectangle's last sync, when it changed nothing: what it was given and what it saw.
+    // Met again with the same, a sync changes nothing again and can be passed over.
+    bool still = false;
+    Rect seenParent;
+    std::uint32_t seenVersion = 0;
+    std::uint64_t seenLocal = 0;
   };
   void GatherLayoutNodes();
   bool LayoutNodesCurrent() const;

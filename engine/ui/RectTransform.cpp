@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/Canvas.h"
 
@@ -59,8 +60,10 @@ void RectTransform::SyncIn(const Rect& parent) const {
   const Vec3 lp = t.localPosition();
   const Vec2 local(lp.x, lp.y);
   const Vec2 reference = AnchorReferenceIn(parent);
+  if (!synced_) ++version_;
   if (synced_ && local != syncedLocal_) {
     anchoredPosition_ = local - reference;  // moved through the Transform: adopt the new place
+    ++version_;
   } else {
     const Vec2 want = reference + anchoredPosition_;
     if (want != local) t.SetLocalPosition(Vec3(want.x, want.y, lp.z));
@@ -79,12 +82,16 @@ Rect RectTransform::SyncUpwards() const {
 }
 
 void RectTransform::DriveAsRoot(const Vec2& size, const Vec3& localPosition) {
+  const Vec2 was[] = {anchorMin_, anchorMax_, sizeDelta_, anchoredPosition_, syncedLocal_};
+  const bool wasSynced = synced_;
   anchorMin_ = anchorMax_ = Vec2(0.0f);
   sizeDelta_ = size;
   anchoredPosition_ = Vec2(localPosition.x, localPosition.y) - AnchorReference();
   if (transform().localPosition() != localPosition) transform().SetLocalPosition(localPosition);
   syncedLocal_ = Vec2(localPosition.x, localPosition.y);
   synced_ = true;
+  const Vec2 now[] = {anchorMin_, anchorMax_, sizeDelta_, anchoredPosition_, syncedLocal_};
+  if (!wasSynced || std::memcmp(was, now, sizeof(was)) != 0) ++version_;
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -95,30 +102,35 @@ Vec2 RectTransform::anchoredPosition() const {
 void RectTransform::SetAnchorMin(const Vec2& v) {
   Sync();
   anchorMin_ = v;
+  ++version_;
   Sync();
 }
 
 void RectTransform::SetAnchorMax(const Vec2& v) {
   Sync();
   anchorMax_ = v;
+  ++version_;
   Sync();
 }
 
 void RectTransform::SetPivot(const Vec2& v) {
   Sync();
   pivot_ = v;
+  ++version_;
   Sync();
 }
 
 void RectTransform::SetSizeDelta(const Vec2& v) {
   Sync();
   sizeDelta_ = v;
+  ++version_;
   Sync();
 }
 
 void RectTransform::SetAnchoredPosition(const Vec2& v) {
   Sync();
   anchoredPosition_ = v;
+  ++version_;
   Sync();
 }
 
@@ -127,11 +139,13 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Sync();
   const Vec2 parentSize = parentRect().size();
   sizeDelta_[axis] = size - parentSize[axis] * (anchorMax_[axis] - anchorMin_[axis]);
+  ++version_;
   Sync();
 }
 
-void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
-  const Rect r = SyncUpwards();
+void RectTransform::GetWorldCorners(Vec3 corners[4]) const { WorldCornersOf(SyncUpwards(), corners); }
+
+void RectTransform::WorldCornersOf(const Rect& r, Vec3 corners[4]) const {
   const Transform& t = transform();
   corners[0] = t.TransformPoint(Vec3(r.xMin(), r.yMin(), 0.0f));
   corners[1] = t.TransformPoint(Vec3(r.xMin(), r.yMax(), 0.0f));
@@ -194,6 +208,7 @@ void RectTransform::MoveWithAnchors(const Vec2& delta) {
       anchoredPosition_[axis] += delta[axis];
     }
   }
+  ++version_;
   Sync();
 }
 

@@ -21,6 +21,8 @@
 //
 // Under a root canvas world positions are screen pixels (see Canvas.h).
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeInfo.h"
@@ -60,6 +62,8 @@ class RectTransform : public Component {
   // The four corners in world space (screen pixels under a root canvas): bottom-left, top-left,
   // top-right, bottom-right.
   void GetWorldCorners(Vec3 corners[4]) const;
+  // The same corners for a rectangle already synced (r: its rect()).
+  void WorldCornersOf(const Rect& r, Vec3 corners[4]) const;
   // The centre of the rectangle in world space.
   Vec3 worldCenter() const;
   // The local point of the rectangle's plane under a screen point (a ray along +z); false when
@@ -104,6 +108,9 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{0.0f, 0.0f};
   mutable Vec2 syncedLocal_{0.0f, 0.0f};  // the Transform's local x, y the last sync left
   mutable bool synced_ = false;
+  // Changes whenever one of the values above changes, so the canvas's walk can pass over a
+  // rectangle that nothing touched since it last left it as it was.
+  mutable std::uint32_t version_ = 0;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Object.h"
@@ -68,15 +69,23 @@ bool ScrollRect::Bounds(Rect& view, Rect& contentBounds) const {
   RectTransform* c = content.get();
   if (!vr || !c) return false;
   view = vr->SyncUpwards();
-  Vec3 corners[4];
-  c->GetWorldCorners(corners);
-  Vec2 lo(std::numeric_limits<float>::max());
-  Vec2 hi(std::numeric_limits<float>::lowest());
-  for (const Vec3& w : corners) {
-    const Vec3 l = vr->transform().InverseTransformPoint(w);
-    lo = glm::min(lo, Vec2(l.x, l.y));
-    hi = glm::max(hi, Vec2(l.x, l.y));
+  const Rect r = c->SyncUpwards();
+  const std::uint64_t contentStamp = c->transform().worldStamp();
+  const std::uint64_t viewStamp = vr->transform().worldStamp();
+  if (!corners_.known || std::memcmp(&r, &corners_.content, sizeof(Rect)) != 0 ||
+      contentStamp != corners_.contentStamp || viewStamp != corners_.viewStamp) {
+    Vec3 corners[4];
+    c->WorldCornersOf(r, corners);
+    Vec2 lo(std::numeric_limits<float>::max());
+    Vec2 hi(std::numeric_limits<float>::lowest());
+    for (const Vec3& w : corners) {
+      const Vec3 l = vr->transform().InverseTransformPoint(w);
+      lo = glm::min(lo, Vec2(l.x, l.y));
+      hi = glm::max(hi, Vec2(l.x, l.y));
+    }
+    corners_ = Corners{true, r, contentStamp, viewStamp, lo, hi};
   }
+  const Vec2 lo = corners_.lo, hi = corners_.hi;
   Vec2 size = hi - lo;
   Vec2 centre = (lo + hi) * 0.5f;
   // A content smaller than the view counts as view-sized, hanging from its pivot's side.

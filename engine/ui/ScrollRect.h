@@ -21,6 +21,8 @@
 // (see PointerEvents.h); components on the same object that implement the drag handler
 // interfaces hear each of them too (an auto-scroller pausing while the player drags).
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/PointerEvents.h"
@@ -91,6 +93,15 @@ class ScrollRect : public Component,
   Vec2 prevPosition_{0.0f};
   Vec2 lastNotified_{0.0f};
   bool observed_ = false;  // lastNotified_ holds a position seen (the first one is not a move)
+  // The content's corners in the viewport's space, kept with what they were worked out from: the
+  // content's rectangle and the world stamps of both transforms (see Transform::worldStamp).
+  struct Corners {
+    bool known = false;
+    Rect content;
+    std::uint64_t contentStamp = 0, viewStamp = 0;
+    Vec2 lo{0.0f}, hi{0.0f};
+  };
+  mutable Corners corners_;
 };
 
 EnumInfo HostEnumInfo(ScrollRect::MovementType*);

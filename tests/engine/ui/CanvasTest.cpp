@@ -155,6 +155,10 @@ TEST_F(CanvasTest, TheLayoutPassFollowsTheTreeAsItChanges) {
   host::RectTransform* elsewhere = MakeRect("Elsewhere", canvas, Vec2(100.0f));
   host::RectTransform* moved = corner("Moved", elsewhere);
   host::RectTransform* leaving = corner("Leaving", panel);
+  host::RectTransform* steady = corner("Steady", panel);
+  host::RectTransform* nudged = corner("Nudged", panel);
+  for (int i = 0; i < 3; ++i) Tick();  // frames in which nothing changed
+  nudged->transform().SetLocalPosition(nudged->transform().localPosition() + Vec3(0.0f, -10.0f, 0.0f));
   Tick();
 
   shown->gameObject().SetActive(true);
@@ -164,10 +168,12 @@ TEST_F(CanvasTest, TheLayoutPassFollowsTheTreeAsItChanges) {
   const Vec3 leftAt = leaving->transform().position();
   host::Screen::SetSize(1920, 1080);
   canvas->UpdateLayout();
-  for (const host::RectTransform* r : {shown, added, moved}) {
+  for (const host::RectTransform* r : {shown, added, moved, steady}) {
     const Vec3 p = r->transform().position();  // the Transform itself, not a rectangle read
     EXPECT_EQ(Vec2(p.x, p.y), Vec2(1915.0f, 1075.0f)) << r->gameObject().name;
   }
+  const Vec3 n = nudged->transform().position();
+  EXPECT_EQ(Vec2(n.x, n.y), Vec2(1915.0f, 1065.0f));
   EXPECT_EQ(leaving->transform().position(), leftAt);
 }
 
