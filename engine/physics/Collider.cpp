@@ -1,6 +1,8 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Object.h"
 #include "engine/physics/BulletMath.h"
@@ -94,6 +96,26 @@ Collider::Refresh Collider::RefreshState(Rigidbody* owner) {
     appliedTrigger_ = isTrigger;
     r.triggerChanged = true;
   }
+  const Vec3 center = ShapeCenter();
+  const std::uint64_t hierarchy = Object::HierarchyEpoch();
+  std::uint64_t stamp = 0;
+  Vec3 topScale(0.0f);
+  if (!owner) {
+    stamp = transform().worldStamp();
+  } else {
+    const Transform& top = owner->transform();
+    for (const Transform* t = &transform(); t && t != &top; t = t->parent()) stamp = std::max(stamp, t->localStamp());
+    topScale = top.lossyScale();
+  }
+  const auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+  if (placed_ && owner == placeOwner_ && same(center, placeCenter_) && hierarchy == placeHierarchy_ &&
+      stamp == placeStamp_ && same(topScale, placeTopScale_))
+    return r;  // placed from the same values as last time
+  placeOwner_ = owner;
+  placeCenter_ = center;
+  placeHierarchy_ = hierarchy;
+  placeStamp_ = stamp;
+  placeTopScale_ = topScale;
   Vec3 p;
   Quat q;
   ComputePlacement(owner, p, q);

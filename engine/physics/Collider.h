@@ -91,6 +91,15 @@ class Collider : public Component {
   Vec3 placePos_{0, 0, 0};
   Quat placeRot_{1, 0, 0, 0};
   bool placed_ = false;
+  // What the placement was worked out from, so an unchanged one is not worked out again: the
+  // owner, the shape's centre, the parents and active flags (Object::HierarchyEpoch) and, with no
+  // owner, the transform's world stamp; with one, the newest local stamp of the transforms from
+  // the collider's up to the body's and the body's world scale.
+  Rigidbody* placeOwner_ = nullptr;
+  Vec3 placeCenter_{0, 0, 0};
+  std::uint64_t placeHierarchy_ = 0;
+  std::uint64_t placeStamp_ = 0;
+  Vec3 placeTopScale_{0, 0, 0};
   // A collision object of its own: static solids and every trigger.
   std::unique_ptr<btCollisionObject> standalone_;
   std::shared_ptr<btCollisionShape> standaloneShape_;  // the shape it was made with, kept alive

@@ -106,6 +106,7 @@ bool Canvas::LayoutNodesCurrent() const {
 
 void Canvas::GatherLayoutNodes() {
   layoutNodes_.clear();
+  sizingNodes_.clear();
   layoutHierarchy_ = Object::HierarchyEpoch();
   layoutContents_ = Object::ContentsEpoch();
   static const ComponentMatch<ContentSizeFitter> isFitter;
@@ -121,7 +122,9 @@ void Canvas::GatherLayoutNodes() {
       if (!n.grid) n.grid = isGrid(c.get());
       if (!n.rect) n.rect = isRect(c.get());
     }
+    if (n.rect) n.transform = &n.rect->transform();
     const int index = static_cast<int>(layoutNodes_.size());
+    if (n.fitter || n.grid) sizingNodes_.push_back(layoutNodes_.size());
     layoutNodes_.push_back(n);
     for (Transform* child : o.transform().children()) self(self, child->gameObject(), index);
   };
@@ -135,7 +138,8 @@ void Canvas::UpdateLayout() {
   Refresh();
   if (!LayoutNodesCurrent()) GatherLayoutNodes();
   // Fitters and grids first, parents before children.
-  for (const LayoutNode& n : layoutNodes_) {
+  for (const std::size_t i : sizingNodes_) {
+    const LayoutNode& n = layoutNodes_[i];
     if (n.fitter && n.fitter->enabled()) n.fitter->SetLayout();
     if (n.grid && n.grid->enabled()) n.grid->LayoutIfChanged();
   }
@@ -153,13 +157,13 @@ void Canvas::UpdateLayout() {
       continue;
     }
     const std::uint32_t version = n.rect->version_;
-    const std::uint64_t local = n.rect->transform().localStamp();
+    const std::uint64_t local = n.transform->localStamp();
     if (n.still && version == n.seenVersion && local == n.seenLocal &&
         std::memcmp(&parent, &n.seenParent, sizeof(Rect)) == 0)
       continue;  // layoutRects_[i] still holds its rectangle
     n.rect->SyncIn(parent);
     layoutRects_[i] = n.rect->RectIn(parent);
-    n.still = n.rect->version_ == version && n.rect->transform().localStamp() == local;
+    n.still = n.rect->version_ == version && n.transform->localStamp() == local;
     n.seenParent = parent;
     n.seenVersion = version;
     n.seenLocal = local;

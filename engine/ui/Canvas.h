@@ -100,6 +100,7 @@ class Canvas : public Component {
     ContentSizeFitter* fitter = nullptr;
     GridLayoutGroup* grid = nullptr;
     RectTransform* rect = nullptr;
+    const Transform* transform = nullptr;  // the rectangle's
     int parent = -1;  // index of the parent's node; -1 for the canvas's own object
     // The rectangle's last sync, when it changed nothing: what it was given and what it saw.
     // Met again with the same, a sync changes nothing again and can be passed over.
@@ -113,6 +114,7 @@ class Canvas : public Component {
 
   float constantScaleFactor_ = 1.0f;
   std::vector<LayoutNode> layoutNodes_;
+  std::vector<std::size_t> sizingNodes_;  // the nodes with a fitter or a grid, in order
   std::vector<Rect> layoutRects_;  // each node's rectangle during the walk
   std::uint64_t layoutHierarchy_ = 0, layoutContents_ = 0;
 };

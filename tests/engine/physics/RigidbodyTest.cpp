@@ -254,6 +254,32 @@ TEST_F(RigidbodyTest, StaticMovesAndTriggerSwitchesTakeEffect) {
   EXPECT_LT(crate->transform().position().y, -1.6f);  // falling through
 }
 
+// Colliders are placed again when something they are placed from changes between steps: a
+// static slab's parent or its shape's centre, and the transform between a body and its collider.
+TEST_F(RigidbodyTest, CollidersFollowChangesAboveThemAndOfTheirShape) {
+  Object* site = Make("Site");
+  Object* ground = Floor(0.0f);
+  ground->transform().SetParent(&site->transform());
+  Object* cart = Make("Cart");
+  cart->transform().SetPosition(Vec3(0, 0.5f, 0));
+  cart->AddComponent<Rigidbody>();
+  Object* foot = Make("Foot", &cart->transform());
+  foot->AddComponent<BoxCollider>();
+  Steps(60);
+  ASSERT_NEAR(cart->transform().position().y, 0.5f, 0.01f);
+
+  site->transform().SetPosition(Vec3(0, -1, 0));  // the slab's top to -1
+  Steps(100);
+  EXPECT_NEAR(cart->transform().position().y, -0.5f, 0.01f);
+  ground->GetComponent<BoxCollider>()->center = Vec3(0, -1, 0);  // and to -2
+  Steps(100);
+  EXPECT_NEAR(cart->transform().position().y, -1.5f, 0.01f);
+  foot->transform().SetLocalPosition(Vec3(0, 1, 0));  // the foot a metre above the cart's origin
+  Steps(100);
+  EXPECT_NEAR(cart->transform().position().y, -2.5f, 0.01f);
+  EXPECT_NEAR(foot->transform().position().y, -1.5f, 0.01f);
+}
+
 // A collider's bounds are the world box around it, turned and scaled with its object.
 TEST_F(RigidbodyTest, BoundsFollowTheTransform) {
   Object* beam = Make("Beam");
