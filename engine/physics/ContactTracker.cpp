@@ -106,12 +106,15 @@ void ContactTracker::Scan(btDispatcher& dispatcher) {
     }
   }
 
-  // One entry per pair, in key order; points of a pair contiguous, in Bullet's order.
-  std::sort(raw_.begin(), raw_.end(),
-            [](const Pair& x, const Pair& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+  // One entry per pair, in key order; points of a pair contiguous, in Bullet's order. The runs
+  // are put in order by their (key, scan order) alone, which moves far less than the runs would.
+  runOrder_.clear();
+  for (const Pair& r : raw_) runOrder_.emplace_back(r.key, r.order);
+  if (!std::is_sorted(runOrder_.begin(), runOrder_.end())) std::sort(runOrder_.begin(), runOrder_.end());
   scanned_.clear();
   points_.clear();
-  for (const Pair& r : raw_) {
+  for (const auto& [key, index] : runOrder_) {
+    const Pair& r = raw_[index];
     if (scanned_.empty() || scanned_.back().key != r.key) {
       Pair merged = r;
       merged.impulseOnA = Vec3(0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -67,6 +68,7 @@ class ContactTracker {
   void CallObject(Object& o, Collider& other, bool trigger, Phase phase, const Collision* collision);
 
   std::vector<Pair> raw_;          // one per manifold run of a collider pair, this step
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> runOrder_;  // (key, index into raw_), sorted
   std::vector<ContactPoint> rawPoints_;
   std::vector<Pair> scanned_;      // merged per pair, sorted by key
   std::vector<ContactPoint> points_;
