@@ -47,13 +47,14 @@ void ContactTracker::Scan(btDispatcher& dispatcher) {
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
+    const int n = mf->getNumContacts();
+    if (n == 0) continue;  // boxes near each other but apart: most of the manifolds of a step
     const btCollisionObject* o0 = mf->getBody0();
     const btCollisionObject* o1 = mf->getBody1();
     // Bodies joined with collision off keep the manifold they had before the joint: not contacts.
     if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) continue;
     const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
     std::size_t run = raw_.size();  // the run the previous point went to (none yet)
-    const int n = mf->getNumContacts();
     // Without compounds every point belongs to the same pair.
     const bool compound = IsCompound(o0) || IsCompound(o1);
     Collider* single0 = compound ? nullptr : ColliderOf(o0, -1);
