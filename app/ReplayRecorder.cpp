@@ -22,6 +22,8 @@ void ReplayRecorder::Begin(const std::string& level, std::uint64_t seed, const C
   axes_.clear();
   fine_ = false;
   clicks_.clear();
+  // Room for a minute or so of play; the text then grows by doubling, not line by line.
+  text_.reserve(kReservedBytes);
   text_ = "# A replay: the level, its seed and the control settings, then the input frame by frame.\n";
   text_ += "level " + level + "\n";
   text_ += fmt::format("seed {}\n", seed);
@@ -39,28 +41,25 @@ void ReplayRecorder::Click(const std::string& objectName) {
   if (capturing_) clicks_.push_back(objectName);
 }
 
-void ReplayRecorder::Line(double at, const std::string& what) {
-  text_ += fmt::format("{:.9f} {}\n", at, what);
-}
 
 void ReplayRecorder::Capture(const host::InputState& input, double frameStart, float frameSeconds) {
   if (!recording_) return;
   const double from = frameStart - start_;
   if (frameSeconds != lastFrameSeconds_) {
     lastFrameSeconds_ = frameSeconds;
-    Line(from, "frames " + Number(frameSeconds));
+    Line(from, "frames {:.9g}", static_cast<double>(frameSeconds));
   }
   const double at = from + frameSeconds / 2.0;
-  for (host::Key k : heldAtStart_) Line(at, "keydown " + std::string(host::KeyName(k)));
+  for (host::Key k : heldAtStart_) Line(at, "keydown {}", host::KeyName(k));
   heldAtStart_.clear();
   for (const host::InputState::Event& e : input.queued()) {
-    if (e.device) Line(at, *e.device == host::InputDevice::Gamepad ? "device gamepad" : "device keyboard");
-    else if (e.focus) Line(at, e.down ? "focus gained" : "focus lost");
-    else Line(at, std::string(e.down ? "keydown " : "keyup ") + std::string(host::KeyName(e.key)));
+    if (e.device) Line(at, "device {}", *e.device == host::InputDevice::Gamepad ? "gamepad" : "keyboard");
+    else if (e.focus) Line(at, "focus {}", e.down ? "gained" : "lost");
+    else Line(at, "{} {}", e.down ? "keydown" : "keyup", host::KeyName(e.key));
   }
   if (input.deviceFineControl() != fine_) {
     fine_ = input.deviceFineControl();
-    Line(at, fine_ ? "fine on" : "fine off");
+    Line(at, "fine {}", fine_ ? "on" : "off");
   }
   changed_.clear();
   for (const auto& [axis, value] : input.setAxes()) {
@@ -72,9 +71,9 @@ void ReplayRecorder::Capture(const host::InputState& input, double frameStart, f
   for (const std::string* axis : changed_) {
     const float value = input.setAxes().at(*axis);
     axes_[*axis] = value;
-    Line(at, "axis " + *axis + " " + Number(value));
+    Line(at, "axis {} {:.9g}", *axis, static_cast<double>(value));
   }
-  for (const std::string& name : clicks_) Line(at, "click " + name);
+  for (const std::string& name : clicks_) Line(at, "click {}", name);
   clicks_.clear();
 }
 

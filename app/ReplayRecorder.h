@@ -12,8 +12,11 @@
 // Times are seconds since the level's first frame began: a frame's events at its middle (so the
 // printed time rounds into that frame), its frame time at its start.
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +46,14 @@ class ReplayRecorder {
   const std::string& text() const { return text_; }
 
  private:
-  void Line(double at, const std::string& what);
+  // One line at time `at`, formatted straight onto the text (no line of its own is allocated).
+  template <class... A>
+  void Line(double at, fmt::format_string<A...> what, A&&... a) {
+    fmt::format_to(std::back_inserter(text_), "{:.9f} ", at);
+    fmt::format_to(std::back_inserter(text_), what, std::forward<A>(a)...);
+    text_ += '\n';
+  }
+  static constexpr std::size_t kReservedBytes = 64 * 1024;
 
   bool recording_ = false;
   bool capturing_ = false;

@@ -161,7 +161,9 @@ float CraneController::ClearanceBelow() const {
   float clearance = kSlowZone;
   // Every solid box of the hook and of the load hanging on it, each swept straight down.
   auto sweep = [&](const host::Object& o) {
-    for (const host::BoxCollider* box : o.GetComponentsInChildren<host::BoxCollider>()) {
+    clearanceBoxes_.clear();
+    o.AppendComponentsInChildren(clearanceBoxes_);
+    for (const host::BoxCollider* box : clearanceBoxes_) {
       if (box->isTrigger || !box->enabled() || (box->attachedRigidbody() != hook && box->attachedRigidbody() != loadBody)) continue;
       const host::Bounds b = box->bounds();
       if (auto share = world.SweepBox(b.center, b.extents, down, {hook, loadBody}))

@@ -41,6 +41,10 @@
 #include "game/Grabber.h"
 #include "game/RigidbodyLocalLock.h"
 
+namespace host {
+class BoxCollider;
+}
+
 class CraneController : public host::Component {
   HOST_COMPONENT(CraneController)
  public:
@@ -133,4 +137,6 @@ class CraneController : public host::Component {
 
   bool warnedUnconfigured_ = false;
   float driveMotorForce_ = -1.0f;  // the joint motor's scene force, read when first braked
+  // ClearanceBelow's boxes, kept: it runs every frame.
+  mutable std::vector<host::BoxCollider*> clearanceBoxes_;
 };

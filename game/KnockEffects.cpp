@@ -43,7 +43,9 @@ void KnockEffects::Describe(host::TypeBuilder<KnockEffects>& t) {
 void KnockEffects::ListenToLoads() {
   host::Runtime* rt = host::Runtime::Current();
   if (!rt) return;
-  for (Grabbable* load : rt->FindObjectsOfType<Grabbable>()) {
+  loads_.clear();
+  rt->AppendObjectsOfType(loads_);
+  for (Grabbable* load : loads_) {
     if (load->gameObject().GetComponent<KnockListener>()) continue;
     load->gameObject().AddComponent<KnockListener>()->effects = this;
   }

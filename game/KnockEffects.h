@@ -12,7 +12,10 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/physics/Collision.h"
 
+#include <vector>
+
 class CameraController;
+class Grabbable;
 
 class KnockEffects : public host::Component {
   HOST_COMPONENT(KnockEffects)
@@ -46,6 +49,7 @@ class KnockEffects : public host::Component {
   void ListenToLoads();
   float sinceListed_ = 1e9f;
   unsigned seed_ = 1;
+  std::vector<Grabbable*> loads_;  // ListenToLoads' list, kept from one look to the next
 };
 
 // KnockListener: put on each load by KnockEffects; reports the load's knocks to it.

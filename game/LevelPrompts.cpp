@@ -10,10 +10,11 @@ void LevelPrompts::Describe(host::TypeBuilder<LevelPrompts>& t) {
   t.Field("steps", &LevelPrompts::steps).Field("keys", &LevelPrompts::keys);
 }
 
-std::string LevelPrompts::KeyOf(PromptStep step) const {
+const std::string& LevelPrompts::KeyOf(PromptStep step) const {
+  static const std::string kNone;
   for (std::size_t i = 0; i < steps.size() && i < keys.size(); ++i)
     if (steps[i] == step) return keys[i];
-  return {};
+  return kNone;
 }
 
 namespace {

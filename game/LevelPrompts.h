@@ -50,5 +50,5 @@ class LevelPrompts : public host::Component {
   std::vector<std::string> keys;  // keys[i]: the text key of steps[i]
 
   // The text key of a step; empty when the level does not prompt it (or lists no key for it).
-  std::string KeyOf(PromptStep step) const;
+  const std::string& KeyOf(PromptStep step) const;
 };

@@ -146,11 +146,19 @@ void PromptLine::Update() {
 }
 
 void PromptLine::Show(std::optional<PromptStep> step) {
+  // The line is looked up and set again only when the step or the device changes: a line stays
+  // up for seconds, and its frames cost nothing.
+  const bool pad = host::Input::UsingGamepad();
+  if (laidOut_ && step == laidOutStep_ && pad == laidOutPad_ && prompts_.get() == laidOutPrompts_) return;
+  laidOut_ = true;
+  laidOutStep_ = step;
+  laidOutPad_ = pad;
+  laidOutPrompts_ = prompts_.get();
   std::string text;
   if (step && prompts_) {
-    const std::string key = prompts_->KeyOf(*step);
+    const std::string& key = prompts_->KeyOf(*step);
     // A pad player reads the line that names the pad's sticks and buttons, where there is one.
-    if (host::Input::UsingGamepad()) {
+    if (pad) {
       text = texts_.Get(key + kPadSuffix);
       if (!NameButtons(text)) text.clear();
     }

@@ -57,6 +57,11 @@ class PromptLine : public host::Component {
   bool lookedForPrompts_ = false;
   GameTexts texts_;
   std::optional<PromptStep> shown_;
+  // What the line was last set for.
+  bool laidOut_ = false;
+  std::optional<PromptStep> laidOutStep_;
+  bool laidOutPad_ = false;
+  const LevelPrompts* laidOutPrompts_ = nullptr;
   host::Ref<Grabbable> heldLoad_;  // the load held since grabHeight_ was taken
   float grabHeight_ = 0.0f;        // the held load's height when it was grabbed
   bool warnedMissingText_ = false;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,12 +22,20 @@ enum class LogLevel { Info, Warning, Error };
 
 namespace log {
 void Write(LogLevel level, std::string_view text);
+// A line is formatted in a buffer on the stack (a longer one grows onto the heap), so a line
+// written during play allocates nothing of its own.
 template <class... A>
-void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+  fmt::memory_buffer line;
+  fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+  Write(level, std::string_view(line.data(), line.size()));
+}
 template <class... A>
-void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+void Info(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Info, f, std::forward<A>(a)...); }
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+void Warning(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Warning, f, std::forward<A>(a)...); }
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... a) { Format(LogLevel::Error, f, std::forward<A>(a)...); }
 // Console output on or off (headless reports keep standard output for their JSON line).
 void SetConsole(bool on);
 

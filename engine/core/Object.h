@@ -72,6 +72,9 @@ class Object : public Trackable {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same, appended to out (a kept buffer spares the allocation in a frame).
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   // This object, then each ancestor in turn.
   template <class T>
   T* GetComponentInParent() const;
@@ -172,13 +175,17 @@ T* Object::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeInHierarchy()) return out;
-  for (T* t : GetComponents<T>()) out.push_back(t);
-  for (Transform* child : transform_.children()) {
-    auto sub = child->gameObject().GetComponentsInChildren<T>(includeInactive);
-    out.insert(out.end(), sub.begin(), sub.end());
-  }
+  AppendComponentsInChildren(out, includeInactive);
   return out;
+}
+
+template <class T>
+void Object::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  const ComponentMatch<T> match;
+  for (const auto& c : components_)
+    if (T* t = match(c.get())) out.push_back(t);
+  for (Transform* child : transform_.children()) child->gameObject().AppendComponentsInChildren(out, includeInactive);
 }
 
 template <class T>

@@ -168,16 +168,23 @@ void Runtime::ComponentAdded(Component& c) {
 
 void Runtime::ActiveChanged(Object& o, bool wasActive) {
   const bool nowActive = o.activeInHierarchy();
-  std::vector<Object*> tree;
-  CollectTree(o, tree);
-  if (nowActive && !wasActive) {
-    for (Object* x : tree) {
-      if (!x->activeInHierarchy()) continue;
-      std::vector<Ref<Component>> comps;
-      for (const auto& owned : x->components_) comps.emplace_back(owned.get());
-      for (auto& ref : comps) {
-        Component* c = ref.get();
-        if (!c || c->destroyed_) continue;
+  if (nowActive == wasActive) return;
+  // The tree and each object's components are taken into kept buffers, used as stacks: a callback
+  // below may change the activity of other objects, and reenters with the buffers grown past ours.
+  const std::size_t treeFrom = activeScratchObjects_.size();
+  CollectTree(o, activeScratchObjects_);
+  const std::size_t treeTo = activeScratchObjects_.size();
+  for (std::size_t t = treeFrom; t < treeTo; ++t) {
+    Object* x = activeScratchObjects_[t];
+    if (nowActive && !x->activeInHierarchy()) continue;
+    const std::size_t compsFrom = activeScratchComponents_.size();
+    for (const auto& owned : x->components_) activeScratchComponents_.emplace_back(owned.get());
+    const std::size_t compsTo = activeScratchComponents_.size();
+    for (std::size_t k = compsFrom; k < compsTo; ++k) {
+      Component* c = activeScratchComponents_[k].get();
+      if (!c) continue;
+      if (nowActive) {
+        if (c->destroyed_) continue;
         if (!c->awoken_) {
           c->awoken_ = true;
           c->Awake();
@@ -187,15 +194,7 @@ void Runtime::ActiveChanged(Object& o, bool wasActive) {
           c->enabledCalled_ = true;
           c->OnEnable();
         }
-      }
-    }
-  } else if (!nowActive && wasActive) {
-    for (Object* x : tree) {
-      std::vector<Ref<Component>> comps;
-      for (const auto& owned : x->components_) comps.emplace_back(owned.get());
-      for (auto& ref : comps) {
-        Component* c = ref.get();
-        if (!c) continue;
+      } else {
         StopRoutinesOf(*c);
         if (c->enabledCalled_) {
           c->enabledCalled_ = false;
@@ -203,7 +202,10 @@ void Runtime::ActiveChanged(Object& o, bool wasActive) {
         }
       }
     }
+    activeScratchComponents_.erase(activeScratchComponents_.begin() + static_cast<std::ptrdiff_t>(compsFrom),
+                                   activeScratchComponents_.end());
   }
+  activeScratchObjects_.resize(treeFrom);
 }
 
 void Runtime::EnabledChanged(Component& c, bool wasActiveAndEnabled) {

@@ -112,6 +112,9 @@ class Runtime {
   std::vector<Object*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   std::vector<T*> FindObjectsOfType() const;
+  // The same, appended to out (a kept buffer spares the allocation in a frame).
+  template <class T>
+  void AppendObjectsOfType(std::vector<T*>& out) const;
   template <class T>
   T* FindObjectOfType() const;
 
@@ -182,6 +185,9 @@ class Runtime {
   std::vector<Component*> startQueue_;    // awoken, not started yet
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  // ActiveChanged's buffers, kept so that showing and hiding objects in play allocates nothing.
+  std::vector<Object*> activeScratchObjects_;
+  std::vector<Ref<Component>> activeScratchComponents_;
   bool destroysPending_ = false;
   // Deques: a hook may add hooks while it runs. Removed hooks get id 0 and are swept later.
   std::deque<std::pair<int, std::function<void()>>> afterFrame_;
@@ -215,13 +221,18 @@ T* Runtime::FindService() const {
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType() const {
   std::vector<T*> out;
+  AppendObjectsOfType(out);
+  return out;
+}
+
+template <class T>
+void Runtime::AppendObjectsOfType(std::vector<T*>& out) const {
   const ComponentMatch<T> match;
   for (const Scene* s : {active_.get(), kept_.get()})
     for (const auto& o : s->objects())
       if (o->activeInHierarchy() && !o->pendingDestroy())
         for (const auto& c : o->components())
           if (T* t = match(c.get()); t && c->enabled()) out.push_back(t);
-  return out;
 }
 
 template <class T>

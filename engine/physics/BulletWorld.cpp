@@ -5,6 +5,40 @@
 
 namespace host {
 
+namespace {
+
+// Bullet's own order for deterministic pairs: by the proxies' ids, highest first.
+struct ByProxyIds {
+  bool operator()(const KeptOrderPairCache::PairIndex& a, const KeptOrderPairCache::PairIndex& b) const {
+    return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
+  }
+};
+
+}  // namespace
+
+void KeptOrderPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                                    const btDispatcherInfo& dispatchInfo) {
+  if (!dispatchInfo.m_deterministicOverlappingPairs) {
+    processAllOverlappingPairs(callback, dispatcher);
+    return;
+  }
+  btBroadphasePairArray& pairs = getOverlappingPairArray();
+  // Kept from step to step, grown by doubling (resize alone would grow it a pair at a time).
+  if (order_.capacity() < pairs.size()) order_.reserve(2 * pairs.size());
+  order_.resize(pairs.size());
+  for (int i = 0; i < order_.size(); ++i) {
+    const btBroadphasePair& p = pairs[i];
+    order_[i] = {i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1, p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+  }
+  order_.quickSort(ByProxyIds());
+  // As Bullet does it: a pair the callback removes leaves the position to whatever took its place.
+  for (int i = 0; i < order_.size();) {
+    btBroadphasePair* pair = &pairs[order_[i].index];
+    if (callback->processOverlap(*pair)) removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+    else ++i;
+  }
+}
+
 BulletWorld::BulletWorld(const btVector3& gravity) {
   world.setGravity(gravity);
   // Pairs in a fixed order, so equal runs give equal results.

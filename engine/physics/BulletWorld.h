@@ -9,6 +9,25 @@
 
 namespace host {
 
+// Bullet's pair cache, with the ordered pass over the pairs (deterministic pairs) done in an
+// index kept from step to step instead of one allocated each step. Same order, same calls.
+class KeptOrderPairCache final : public btHashedOverlappingPairCache {
+ public:
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher) override {
+    btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher);
+  }
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                  const btDispatcherInfo& dispatchInfo) override;
+
+  struct PairIndex {
+    int index;
+    int uid0, uid1;
+  };
+
+ private:
+  btAlignedObjectArray<PairIndex> order_;
+};
+
 struct BulletWorld {
   explicit BulletWorld(const btVector3& gravity);
   BulletWorld(const BulletWorld&) = delete;
@@ -16,7 +35,8 @@ struct BulletWorld {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  KeptOrderPairCache pairs;
+  btDbvtBroadphase broadphase{&pairs};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };

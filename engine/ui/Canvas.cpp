@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -172,18 +173,51 @@ void Canvas::UpdateLayout() {
 
 void Canvas::LateUpdate() { UpdateLayout(); }
 
+namespace {
+
+// Root lists kept for the frame's layout and drawing, one per nesting depth (a layout may ask
+// for the list again); a deque, so a deeper one added leaves the ones in use where they are.
+class KeptRoots {
+ public:
+  KeptRoots() {
+    if (lists_.size() <= depth_) lists_.emplace_back();
+    list_ = &lists_[depth_++];
+    Canvas::RootCanvasesInDrawOrder(*list_);
+  }
+  ~KeptRoots() { --depth_; }
+  KeptRoots(const KeptRoots&) = delete;
+  KeptRoots& operator=(const KeptRoots&) = delete;
+  const std::vector<Canvas*>& list() const { return *list_; }
+
+ private:
+  static inline std::deque<std::vector<Canvas*>> lists_;
+  static inline std::size_t depth_ = 0;
+  std::vector<Canvas*>* list_;
+};
+
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
-  for (Canvas* c : RootCanvasesInDrawOrder()) c->UpdateLayout();
+  const KeptRoots roots;
+  for (Canvas* c : roots.list()) c->UpdateLayout();
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
   std::vector<Canvas*> roots;
-  Runtime* rt = Runtime::Current();
-  if (!rt) return roots;
-  for (Canvas* c : rt->FindObjectsOfType<Canvas>())
-    if (c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  RootCanvasesInDrawOrder(roots);
   return roots;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+  out.clear();
+  Runtime* rt = Runtime::Current();
+  if (!rt) return;
+  rt->AppendObjectsOfType(out);
+  std::erase_if(out, [](const Canvas* c) { return !c->isRootCanvas(); });
+  // By sorting order, equal ones in creation order: an insertion sort, as stable as
+  // std::stable_sort but without its buffer (there are a handful of root canvases).
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 namespace {
@@ -228,7 +262,8 @@ void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out) {
 
 void Canvas::CollectDrawList(std::vector<UiDrawItem>& out) {
   out.clear();
-  for (Canvas* c : RootCanvasesInDrawOrder()) c->CollectDrawItems(out);
+  const KeptRoots roots;
+  for (Canvas* c : roots.list()) c->CollectDrawItems(out);
 }
 
 }  // namespace host

@@ -82,6 +82,8 @@ class Canvas : public Component {
 
   // Root canvases of the current runtime in draw order.
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  // The same into out (cleared first), so a kept buffer spares the allocations in a frame.
+  static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
   // Every drawable that would be drawn now, back to front (see UiDrawItem). out is cleared first.
   static void CollectDrawList(std::vector<UiDrawItem>& out);
   // The same for one root canvas (appended).

@@ -83,22 +83,31 @@ EventSystem::Pointer& EventSystem::Get(int pointerId) {
   return pointers_.back();
 }
 
+namespace {
+
+bool Catches(const UiDrawItem& item, const Vec2& screen) {
+  const Graphic* g = item.graphic;
+  if (!g->raycastTarget || !item.blocksRaycasts) return false;
+  if (item.clipped && !item.clipRect.Contains(screen)) return false;
+  return g->Raycast(screen);
+}
+
+}  // namespace
+
 std::vector<Graphic*> EventSystem::RaycastAll(const Vec2& screen) const {
-  std::vector<UiDrawItem> items;
-  Canvas::CollectDrawList(items);
+  Canvas::CollectDrawList(items_);
   std::vector<Graphic*> hits;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    Graphic* g = it->graphic;
-    if (!g->raycastTarget || !it->blocksRaycasts) continue;
-    if (it->clipped && !it->clipRect.Contains(screen)) continue;
-    if (g->Raycast(screen)) hits.push_back(g);
-  }
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (Catches(*it, screen)) hits.push_back(it->graphic);
   return hits;
 }
 
 Object* EventSystem::Raycast(const Vec2& screen) const {
-  const std::vector<Graphic*> hits = RaycastAll(screen);
-  return hits.empty() ? nullptr : &hits.front()->gameObject();
+  // Asked every frame the mouse moves: the draw list is kept, and the first hit is the answer.
+  Canvas::CollectDrawList(items_);
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (Catches(*it, screen)) return &it->graphic->gameObject();
+  return nullptr;
 }
 
 bool EventSystem::IsPointerOverUi(int pointerId) const {

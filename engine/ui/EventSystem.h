@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace host {
@@ -81,6 +82,7 @@ class EventSystem {
 
   Runtime& runtime_;
   std::vector<Pointer> pointers_;
+  mutable std::vector<UiDrawItem> items_;  // the draw list raycasts walk, kept between them
   std::function<void(Object&)> clickListener_;
   Ref<Object> scope_;
 };
