@@ -7,8 +7,11 @@
 //   build-test/bench/bench_core [--content DIR]
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,22 +19,115 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "app/Autopilot.h"
+#include "app/App.h"
+#include "app/FrontEnd.h"
+#include "app/Options.h"
 #include "engine/content/Resources.h"
-#include "engine/content/SceneFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameState.h"
 #include "game/GlobalData.h"
 #include "game/PlayerData.h"
+#include "game/SceneNames.h"
 #include "game/Task.h"
 
 namespace {
 
 std::atomic<long long> gAllocations{0};
+
+// With --allocation-sites the steady frames' allocations are also recorded with their call
+// stacks, and each distinct stack is printed after the run, most frequent first.
+constexpr int kSiteDepth = 24;
+constexpr int kMaxSites = 1 << 14;
+struct Site {
+  void* frames[kSiteDepth];
+  int depth;
+};
+bool gTraceWanted = false;
+std::atomic<bool> gTracing{false};
+std::atomic<int> gSiteCount{0};
+Site gSites[kMaxSites];
+thread_local bool tInHook = false;
+
+void RecordSite() {
+  if (!gTracing.load(std::memory_order_relaxed) || tInHook) return;
+  tInHook = true;
+  const int i = gSiteCount.fetch_add(1, std::memory_order_relaxed);
+  if (i < kMaxSites) gSites[i].depth = backtrace(gSites[i].frames, kSiteDepth);
+  tInHook = false;
+}
+
+// Where each address is, as "function at file:line" lines (inlined callers too), by one
+// addr2line run per module.
+std::map<void*, std::string> Symbolize(const std::vector<void*>& addresses) {
+  std::map<std::string, std::vector<std::pair<void*, std::uintptr_t>>> byModule;
+  std::map<void*, std::string> out;
+  for (void* address : addresses) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) {
+      out[address] = "?\n";
+      continue;
+    }
+    // One before the return address: the call itself.
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+    byModule[info.dli_fname].emplace_back(address, offset);
+  }
+  for (const auto& [module, entries] : byModule) {
+    const std::string list = std::filesystem::temp_directory_path() / "jib-bench-core-addresses.txt";
+    if (FILE* f = std::fopen(list.c_str(), "w")) {
+      for (const auto& e : entries) std::fprintf(f, "0x%zx\n", static_cast<std::size_t>(e.second));
+      std::fclose(f);
+    }
+    const std::string command = "addr2line -a -C -f -i -p -e '" + module + "' < '" + list + "'";
+    std::size_t next = 0;
+    std::string* current = nullptr;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char line[2048];
+      while (std::fgets(line, sizeof line, pipe)) {
+        // Each address's answer starts with the address itself ("0x...: function at file:line").
+        if (std::strncmp(line, "0x", 2) == 0 && next < entries.size()) {
+          current = &out[entries[next++].first];
+          const char* rest = std::strstr(line, ": ");
+          *current += rest ? rest + 2 : line;
+        } else if (current) {
+          *current += line;
+        }
+      }
+      pclose(pipe);
+    }
+    std::remove(list.c_str());
+  }
+  return out;
+}
+
+void PrintSites(const char* scene, long long frames) {
+  const int count = std::min(gSiteCount.load(), kMaxSites);
+  std::map<std::vector<void*>, int> stacks;
+  for (int i = 0; i < count; ++i) ++stacks[std::vector<void*>(gSites[i].frames, gSites[i].frames + gSites[i].depth)];
+  std::vector<std::pair<int, std::vector<void*>>> sorted;
+  for (const auto& [stack, n] : stacks) sorted.emplace_back(n, stack);
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("\n== %s: %d allocations in %lld steady frames, %zu call stacks\n", scene, count, frames, sorted.size());
+  std::vector<void*> addresses;
+  for (const auto& [stack, n] : stacks) addresses.insert(addresses.end(), stack.begin(), stack.end());
+  const std::map<void*, std::string> where = Symbolize(addresses);
+  for (const auto& [n, stack] : sorted) {
+    std::printf("-- %.3f a frame (%d)\n", static_cast<double>(n) / static_cast<double>(frames), n);
+    // The first frames are this hook and the allocator's entry point; the stack is cut below the
+    // benchmark's own frame.
+    for (std::size_t f = 2; f < stack.size(); ++f) {
+      const std::string& at = where.at(stack[f]);
+      std::printf("   %s", at.c_str());
+      if (at.find("SceneAllocations") != std::string::npos) break;
+    }
+  }
+  gSiteCount = 0;
+}
 
 struct Spinner : host::Component {
   HOST_COMPONENT(Spinner)
@@ -118,46 +214,90 @@ BENCHMARK(BM_DeferredCall)->Arg(100)->Unit(benchmark::kMicrosecond);
 namespace fs = std::filesystem;
 fs::path gContent = JIB_CONTENT_DIR_DEFAULT;
 
-// Heap allocations per frame of the play scene with the level (the largest by bodies and joints
-// is Level28), after ten seconds of play so that start-up work is over. With the autopilot it
-// steers the crane every frame, as `jibstack --autoplay` does.
-void PlaySceneAllocations(benchmark::State& state, bool autopilot) {
-  const fs::path store = fs::temp_directory_path() / "jib-bench-core.sqlite3";
-  fs::remove(store);
+// Heap allocations per frame of a scene as the shipped game runs it headless: the application's
+// frame hook (menu services, the autopilot, the replay recorder, ...) and the tick, frame after
+// frame, as HeadlessFrontEnd does. Measured after ten seconds, so that start-up work is over.
+// Rows: the main menu; Level1 (the first level a player meets) and Level28 (the largest by
+// bodies and joints), idle and with the autopilot steering the crane every frame (`jibstack
+// --autoplay LEVEL`); with --levels all, every level both ways.
+constexpr int kWarmUpFrames = 600;
+constexpr int kMeasuredFrames = 600;
+
+void SceneAllocations(benchmark::State& state, const std::vector<std::string>& args, const std::string& scene,
+                      const std::string& title) {
+  const fs::path store = fs::temp_directory_path() / "jib-bench-core" / "prefs.sqlite3";
+  fs::remove_all(store.parent_path());
+  fs::create_directories(store.parent_path());
+  ResetGameState();
   host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
   host::Resources::Clear();
   host::Resources::SetRoot(gContent);
+  host::Resources::SetPicturePixels(false);  // nothing is drawn, as in a headless run
   PlayerData::LoadStrings();
+  std::vector<std::string> line = args;
+  line.push_back("--headless");
+  const ParseResult parsed = ParseOptions(line);
   {
-    host::Runtime rt;
-    GlobalData::currentLevel() = "Level28";
-    if (!host::InstallContentScenes(rt) || !rt.LoadSceneNow("PlayLevel")) {
-      state.SkipWithError("the play scene did not load");
+    App::Setup setup;
+    setup.options = parsed.options;
+    setup.prefsPath = store;
+    App app(std::move(setup));
+    if (!parsed.error.empty() || app.Start() != 0 || app.runtime().activeScene().name() != scene) {
+      state.SkipWithError("the scene did not start");
     } else {
-      Autopilot pilot(rt);
+      AppFrame f;
+      bool ended = false;
       const auto frame = [&] {
-        if (autopilot) pilot.Step();
-        rt.Tick(1, 1.0f / 60.0f);
+        f.deltaTime = HeadlessFrontEnd::kFrameSeconds;
+        app.Frame(f);
+        ended = ended || f.quit;
+        if (!f.quit) app.runtime().Tick(f.deltaTime);
+        ++f.frame;
       };
-      for (int i = 0; i < 600; ++i) frame();
+      for (int i = 0; i < kWarmUpFrames; ++i) frame();
+      void* warm[4];
+      backtrace(warm, 4);  // its first call loads the unwinder
+      std::vector<long long> perFrame;
+      perFrame.reserve(kMeasuredFrames);
       const long long before = gAllocations.load();
-      long long frames = 0;
+      gTracing = gTraceWanted;
       for (auto _ : state) {
+        const long long at = gAllocations.load();
         frame();
-        ++frames;
+        perFrame.push_back(gAllocations.load() - at);
       }
-      state.counters["allocs_per_frame"] =
-          static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+      gTracing = false;
+      const long long total = gAllocations.load() - before;
+      const auto frames = static_cast<long long>(perFrame.size());
+      state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+      state.counters["most_in_a_frame"] = static_cast<double>(*std::max_element(perFrame.begin(), perFrame.end()));
+      state.counters["frames_allocating"] =
+          static_cast<double>(std::count_if(perFrame.begin(), perFrame.end(), [](long long n) { return n > 0; }));
+      if (ended) state.SkipWithError("the level ended before the measured frames did");
+      if (gTraceWanted) PrintSites(title.c_str(), frames);
     }
   }
   host::InstallPrefs(nullptr);
   host::Resources::Clear();
-  fs::remove(store);
+  fs::remove_all(store.parent_path());
 }
-void BM_PlaySceneIdle(benchmark::State& state) { PlaySceneAllocations(state, false); }
-void BM_PlaySceneAutopilot(benchmark::State& state) { PlaySceneAllocations(state, true); }
-BENCHMARK(BM_PlaySceneIdle)->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaySceneAutopilot)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void RegisterScenes(bool allLevels) {
+  const auto add = [](const std::string& name, const std::string& scene, std::vector<std::string> args) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [args, scene, name](benchmark::State& state) { SceneAllocations(state, args, scene, name); })
+        ->Iterations(kMeasuredFrames)
+        ->Unit(benchmark::kMicrosecond);
+  };
+  add("MainMenu", SceneNames::kMainMenu, {"--scene", SceneNames::kMainMenu});
+  std::vector<std::string> levels = {"Level1", "Level28"};
+  if (allLevels) levels = GlobalData::allLevels();
+  for (const std::string& level : levels) {
+    add("PlayScene/" + level + "/idle", SceneNames::kPlayLevel, {"--level", level});
+    // The command line's --autoplay LEVEL plays LEVEL.
+    add("PlayScene/" + level + "/autopilot", SceneNames::kPlayLevel, {"--autoplay", level, "--level", level});
+  }
+}
 
 }  // namespace
 
@@ -173,18 +313,22 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  RecordSite();
   return __libc_malloc(n);
 }
 void* calloc(std::size_t count, std::size_t n) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  RecordSite();
   return __libc_calloc(count, n);
 }
 void* realloc(void* p, std::size_t n) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  RecordSite();
   return __libc_realloc(p, n);
 }
 void* memalign(std::size_t alignment, std::size_t n) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  RecordSite();
   return __libc_memalign(alignment, n);
 }
 void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); }
@@ -198,10 +342,15 @@ void free(void* p) noexcept { __libc_free(p); }
 }
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--content") == 0) gContent = argv[i + 1];
+  bool allLevels = false;
+  for (int i = 1; i < argc; ++i) {
+    if (i + 1 < argc && std::strcmp(argv[i], "--content") == 0) gContent = argv[i + 1];
+    if (std::strcmp(argv[i], "--allocation-sites") == 0) gTraceWanted = true;
+    if (i + 1 < argc && std::strcmp(argv[i], "--levels") == 0 && std::strcmp(argv[i + 1], "all") == 0) allLevels = true;
+  }
   benchmark::Initialize(&argc, argv);
   RegisterGameTypes();
+  RegisterScenes(allLevels);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ResetGameState();
