@@ -91,6 +91,7 @@ struct InputAction {
   std::vector<Key> keys;   // any of them triggers it (a pad's buttons too); Key::Count is an empty slot
   std::string help;        // the help panel's line it is listed on ("" for none)
   std::string padHelp;     // what it does as the pad player's help names it ("" for none)
+  friend bool operator==(const InputAction&, const InputAction&) = default;
 };
 
 // A key as a player reads it on the keyboard or the pad ("Left", "Page Up", "Left Shift", "1", "A", "LB").

@@ -136,6 +136,10 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
   devices.SetStickAxes(options.stickAxes);
   if (HasTouchScreen()) devices.RevealSticks();
   std::vector<Rect> covered;  // what the overlay's panels keep clear of, this frame
+  std::vector<InputAction> helpActions;  // the bindings helpLines were made for
+  std::vector<std::string> helpLines;
+  bool helpForPad = false;
+  bool helpBuilt = false;
   WindowControl control{runtime};
   control.showHelp = options.showHelp;
   control.showFrameRate = options.showFrameRate;
@@ -220,8 +224,16 @@ int RunWindow(const WindowOptions& options, Runtime& runtime, const std::functio
       CollectVisibleUi(covered);
       if (sticksDrawn) CollectSticks(devices.sticks(), covered);
       if (control.showHelp) {
-        const std::optional<Rect> help = overlay.DrawHelp(
-            runtime.input().usingGamepad() ? InputDevices::GamepadHelp(runtime.input()) : InputDevices::ControlsHelp(runtime.input()), covered);
+        // The help's lines are made again only when the bindings or the device change: the help
+        // is up every frame it shows.
+        const bool padHelp = runtime.input().usingGamepad();
+        if (!helpBuilt || padHelp != helpForPad || helpActions != runtime.input().actions()) {
+          helpActions = runtime.input().actions();
+          helpLines = padHelp ? InputDevices::GamepadHelp(runtime.input()) : InputDevices::ControlsHelp(runtime.input());
+          helpForPad = padHelp;
+          helpBuilt = true;
+        }
+        const std::optional<Rect> help = overlay.DrawHelp(helpLines, covered);
         control.helpDrawn = help.has_value();
         if (help) covered.push_back(*help);
       }

@@ -1,6 +1,7 @@
 #include "engine/scene/MeshRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Object.h"
@@ -23,10 +24,11 @@ void Lattice(const Vec3& size, bool triangle, float beam, std::vector<Mat4>& out
   const float t = std::clamp(beam, 0.0f, 0.5f * std::min(size[u], size[w]));
   // Corners of the section, the chords' centre lines inset by half a beam.
   const float hu = 0.5f * size[u] - 0.5f * t, hw = 0.5f * size[w] - 0.5f * t;
-  std::vector<Vec2> corners;
-  // A triangle stands on two chords at the bottom (low u), its third along the top.
-  if (triangle) corners = {{-hu, -hw}, {-hu, hw}, {hu, 0.0f}};
-  else corners = {{-hu, -hw}, {-hu, hw}, {hu, hw}, {hu, -hw}};
+  // A triangle stands on two chords at the bottom (low u), its third along the top. (On the
+  // stack: the window lays every lattice out each frame.)
+  const std::array<Vec2, 4> corners = triangle ? std::array<Vec2, 4>{Vec2(-hu, -hw), Vec2(-hu, hw), Vec2(hu, 0.0f), Vec2(0.0f)}
+                                               : std::array<Vec2, 4>{Vec2(-hu, -hw), Vec2(-hu, hw), Vec2(hu, hw), Vec2(hu, -hw)};
+  const std::size_t n = triangle ? 3 : 4;
   const auto point = [&](const Vec2& c, float s) {
     Vec3 p(0.0f);
     p[along] = s;
@@ -38,9 +40,8 @@ void Lattice(const Vec3& size, bool triangle, float beam, std::vector<Mat4>& out
   const int sections = std::clamp(static_cast<int>(std::round(length / width)), 1, 200);
   const float step = length / static_cast<float>(sections);
   const float start = -0.5f * length, end = 0.5f * length;
-  for (const Vec2& c : corners) out.push_back(shapes::Beam(point(c, start), point(c, end), t));
+  for (std::size_t k = 0; k < n; ++k) out.push_back(shapes::Beam(point(corners[k], start), point(corners[k], end), t));
   const float brace = 0.7f * t;
-  const std::size_t n = corners.size();
   // Section rings sit inside the ends, so no brace stands out past the box.
   const auto ringAt = [&](int s) { return std::clamp(start + step * static_cast<float>(s), start + 0.5f * brace, end - 0.5f * brace); };
   for (int s = 0; s <= sections; ++s) {

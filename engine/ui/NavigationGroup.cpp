@@ -167,11 +167,11 @@ bool NavigationGroup::CanReach(const Selectable& widget) {
   return hit && hit->transform().IsChildOf(widget.transform());
 }
 
-std::vector<Selectable*> NavigationGroup::Reachable() const {
-  std::vector<Selectable*> all =
-      wholeScreen ? RT().FindObjectsOfType<Selectable>() : gameObject().GetComponentsInChildren<Selectable>();
-  std::erase_if(all, [](const Selectable* w) { return !CanReach(*w); });
-  return all;
+void NavigationGroup::Reachable(std::vector<Selectable*>& out) const {
+  out.clear();
+  if (wholeScreen) RT().AppendObjectsOfType(out);
+  else gameObject().AppendComponentsInChildren(out);
+  std::erase_if(out, [](const Selectable* w) { return !CanReach(*w); });
 }
 
 NavigationGroup* NavigationGroup::Live() {
@@ -179,10 +179,16 @@ NavigationGroup* NavigationGroup::Live() {
   if (!rt) return nullptr;
   if (gLive.known && gLive.runtime == rt && gLive.frame == Time::frameCount()) return gLive.group.get();
   Canvas::ForceUpdateCanvases();  // reach is judged on this frame's layout
+  // Kept from frame to frame: a pad player's every frame asks.
+  static std::vector<NavigationGroup*> groups;
+  static std::vector<Selectable*> widgets;
+  groups.clear();
+  rt->AppendObjectsOfType(groups);
   NavigationGroup* live = nullptr;
-  for (NavigationGroup* g : rt->FindObjectsOfType<NavigationGroup>()) {
+  for (NavigationGroup* g : groups) {
     if (!g->isActiveAndEnabled() || (live && g->enabledOrder_ < live->enabledOrder_)) continue;
-    if (!g->Reachable().empty()) live = g;
+    g->Reachable(widgets);
+    if (!widgets.empty()) live = g;
   }
   gLive = {rt, Time::frameCount(), Ref<NavigationGroup>(live), true};
   return live;
@@ -294,7 +300,8 @@ void NavigationGroup::Update() {
     }
   }
   const bool stepped = dir.has_value();
-  const std::vector<Selectable*> widgets = Reachable();
+  Reachable(widgets_);
+  const std::vector<Selectable*>& widgets = widgets_;
   const auto reachable = [&](const Selectable* w) { return w && std::find(widgets.begin(), widgets.end(), w) != widgets.end(); };
   Selectable* current = selected_.get();
   Selectable* first = firstSelected.get();

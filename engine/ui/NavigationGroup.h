@@ -73,12 +73,15 @@ class NavigationGroup : public Component {
   void Update() override;
 
  private:
-  std::vector<Selectable*> Reachable() const;
+  // The widgets a step may reach now, into out (cleared first; a kept buffer spares the
+  // allocations of a pad player's frames).
+  void Reachable(std::vector<Selectable*>& out) const;
   void Select(Selectable* widget);
   void ShowHighlight(bool show);
 
   std::uint64_t enabledOrder_ = 0;
   Ref<Selectable> selected_;
+  std::vector<Selectable*> widgets_;  // Update's reachable widgets, kept
   Ref<Object> highlight_;  // the frame, a child of the selected widget
   bool shown_ = false;
   bool stepped_ = false;  // the player has moved the highlight since the group was enabled
