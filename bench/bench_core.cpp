@@ -249,17 +249,31 @@ fs::path gContent = JIB_CONTENT_DIR_DEFAULT;
 constexpr int kWarmUpFrames = 600;
 constexpr int kMeasuredFrames = 600;
 
+// A fresh store and the content, as the game sets them up before its first scene; gone after.
+struct GameFiles {
+  const fs::path store = fs::temp_directory_path() / "jib-bench-core" / "prefs.sqlite3";
+  GameFiles() {
+    fs::remove_all(store.parent_path());
+    fs::create_directories(store.parent_path());
+    ResetGameState();
+    host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
+    host::Resources::Clear();
+    host::Resources::SetRoot(gContent);
+    PlayerData::LoadStrings();
+  }
+  ~GameFiles() {
+    host::InstallPrefs(nullptr);
+    host::Resources::Clear();
+    fs::remove_all(store.parent_path());
+  }
+  GameFiles(const GameFiles&) = delete;
+  GameFiles& operator=(const GameFiles&) = delete;
+};
+
 void SceneAllocations(benchmark::State& state, const std::vector<std::string>& args, const std::string& scene,
                       bool pad, const std::string& title) {
-  const fs::path store = fs::temp_directory_path() / "jib-bench-core" / "prefs.sqlite3";
-  fs::remove_all(store.parent_path());
-  fs::create_directories(store.parent_path());
-  ResetGameState();
-  host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
-  host::Resources::Clear();
-  host::Resources::SetRoot(gContent);
-  host::Resources::SetPicturePixels(false);  // nothing is drawn, as in a headless run
-  PlayerData::LoadStrings();
+  const GameFiles files;
+  const fs::path& store = files.store;
   std::vector<std::string> line = args;
   line.push_back("--headless");
   const ParseResult parsed = ParseOptions(line);
@@ -305,9 +319,6 @@ void SceneAllocations(benchmark::State& state, const std::vector<std::string>& a
       if (gTraceWanted) PrintSites(title.c_str(), frames, total);
     }
   }
-  host::InstallPrefs(nullptr);
-  host::Resources::Clear();
-  fs::remove_all(store.parent_path());
 }
 
 // The same scenes in the window front end (needs a display: run under Xvfb with
@@ -316,15 +327,8 @@ void SceneAllocations(benchmark::State& state, const std::vector<std::string>& a
 // later. Every thread of the process counts, the GL driver's among them.
 void WindowAllocations(benchmark::State& state, const std::vector<std::string>& args, const std::string& scene,
                        const std::string& title) {
-  const fs::path store = fs::temp_directory_path() / "jib-bench-core" / "prefs.sqlite3";
-  fs::remove_all(store.parent_path());
-  fs::create_directories(store.parent_path());
-  ResetGameState();
-  host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
-  host::Resources::Clear();
-  host::Resources::SetRoot(gContent);
-  host::Resources::SetPicturePixels(true);
-  PlayerData::LoadStrings();
+  const GameFiles files;
+  const fs::path& store = files.store;
   const ParseResult parsed = ParseOptions(args);
   {
     App::Setup setup;
@@ -376,9 +380,6 @@ void WindowAllocations(benchmark::State& state, const std::vector<std::string>& 
       }
     }
   }
-  host::InstallPrefs(nullptr);
-  host::Resources::Clear();
-  fs::remove_all(store.parent_path());
 }
 
 void RegisterWindowScenes() {
