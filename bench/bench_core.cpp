@@ -13,11 +13,9 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +40,10 @@
 #include "game/PlayerData.h"
 #include "game/SceneNames.h"
 #include "game/Task.h"
+#include "tests/support/CountingMalloc.h"
 
 namespace {
 
-std::atomic<long long> gAllocations{0};
 
 // With --allocation-sites the steady frames' allocations are also recorded with their call
 // stacks, and each distinct stack is printed after the run, most frequent first.
@@ -185,13 +183,13 @@ void BM_FrameLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BuildScene(rt, n);
   rt.Tick(1.0f / 60.0f);
-  long long allocsBefore = gAllocations.load();
+  long long allocsBefore = jibtest::AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
     rt.Tick(1.0f / 60.0f);
     ++frames;
   }
-  const long long allocs = gAllocations.load() - allocsBefore;
+  const long long allocs = jibtest::AllocationCount() - allocsBefore;
   state.counters["ns_per_component"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
@@ -207,7 +205,7 @@ void BM_RoutineResume(benchmark::State& state) {
   auto* s = o->AddComponent<Spinner>();
   for (int i = 0; i < n; ++i) s->StartRoutine(Forever(&counter));
   rt.Tick(1.0f / 60.0f);
-  long long allocsBefore = gAllocations.load();
+  long long allocsBefore = jibtest::AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
     rt.Tick(1.0f / 60.0f);
@@ -216,7 +214,7 @@ void BM_RoutineResume(benchmark::State& state) {
   state.counters["ns_per_resume"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(frames);
+      static_cast<double>(jibtest::AllocationCount() - allocsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -301,15 +299,15 @@ void SceneAllocations(benchmark::State& state, const std::vector<std::string>& a
       backtrace(warm, 4);  // its first call loads the unwinder
       std::vector<long long> perFrame;
       perFrame.reserve(kMeasuredFrames);
-      const long long before = gAllocations.load();
+      const long long before = jibtest::AllocationCount();
       gTracing = gTraceWanted;
       for (auto _ : state) {
-        const long long at = gAllocations.load();
+        const long long at = jibtest::AllocationCount();
         frame();
-        perFrame.push_back(gAllocations.load() - at);
+        perFrame.push_back(jibtest::AllocationCount() - at);
       }
       gTracing = false;
-      const long long total = gAllocations.load() - before;
+      const long long total = jibtest::AllocationCount() - before;
       const auto frames = static_cast<long long>(perFrame.size());
       state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
       state.counters["most_in_a_frame"] = static_cast<double>(*std::max_element(perFrame.begin(), perFrame.end()));
@@ -345,7 +343,7 @@ void WindowAllocations(benchmark::State& state, const std::vector<std::string>& 
       void* warm[4];
       backtrace(warm, 4);  // its first call loads the unwinder
       const int hook = app.runtime().AddAfterFrame([&] {
-        const long long now = gAllocations.load();
+        const long long now = jibtest::AllocationCount();
         ++ticks;
         if (ticks == kWarmUpFrames) {
           from = now;
@@ -416,46 +414,6 @@ void RegisterScenes(bool allLevels) {
 
 }  // namespace
 
-// Counting allocator for the allocations-per-frame figures: the process's malloc family, over
-// glibc's own entry points, so allocations made by C libraries count as well as operator new's
-// (which calls malloc).
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t n) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  RecordSite();
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t count, std::size_t n) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  RecordSite();
-  return __libc_calloc(count, n);
-}
-void* realloc(void* p, std::size_t n) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  RecordSite();
-  return __libc_realloc(p, n);
-}
-void* memalign(std::size_t alignment, std::size_t n) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  RecordSite();
-  return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); }
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
-  void* p = memalign(alignment, n);
-  if (!p) return ENOMEM;
-  *out = p;
-  return 0;
-}
-void free(void* p) noexcept { __libc_free(p); }
-}
-
 int main(int argc, char** argv) {
   bool allLevels = false;
   bool window = false;
@@ -467,6 +425,7 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   RegisterGameTypes();
+  jibtest::SetAllocationHook(RecordSite);
   RegisterScenes(allLevels);
   if (window) RegisterWindowScenes();
   benchmark::RunSpecifiedBenchmarks();
