@@ -325,6 +325,41 @@ SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() { ReleaseGl(); }
 
+namespace {
+
+// std::stable_sort of v's first n and std::stable_partition of v, with their room kept in scratch
+// from frame to frame: a bottom-up merge sort (std::merge takes the first run's element on ties)
+// and a partition that sets the others aside in order.
+template <class T, class Less>
+void KeptStableSort(std::vector<T>& v, std::size_t n, std::vector<T>& scratch, Less less) {
+  if (n < 2) return;
+  if (scratch.size() < n) scratch.resize(n);
+  T* from = v.data();
+  T* to = scratch.data();
+  for (std::size_t width = 1; width < n; width *= 2) {
+    for (std::size_t i = 0; i < n; i += 2 * width) {
+      const std::size_t mid = std::min(i + width, n), end = std::min(i + 2 * width, n);
+      std::merge(from + i, from + mid, from + mid, from + end, to + i, less);
+    }
+    std::swap(from, to);
+  }
+  if (from != v.data()) std::copy(from, from + n, v.data());
+}
+
+template <class T, class Pred>
+std::size_t KeptStablePartition(std::vector<T>& v, std::vector<T>& scratch, Pred pred) {
+  scratch.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (pred(v[i])) v[kept++] = v[i];
+    else scratch.push_back(v[i]);
+  }
+  std::copy(scratch.begin(), scratch.end(), v.begin() + static_cast<std::ptrdiff_t>(kept));
+  return kept;
+}
+
+}  // namespace
+
 void SceneRenderer::ReleaseTarget(Target& target) {
   if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
   if (target.textured && target.color) glDeleteTextures(1, &target.color);
@@ -779,14 +814,15 @@ void SceneRenderer::Collect(Runtime& runtime, const Camera& camera) {
     shadows_ = defaults.shadows;
   }
   Batch();
-  std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  KeptStableSort(blended_, blended_.size(), itemScratch_, [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
 void SceneRenderer::Batch() {
   // Opaque boxes: casters first (the shadow map draws them as one run), then by picture, so each
   // run of one picture is one instanced draw. See-through boxes after them, one draw each.
-  const auto opaqueEnd = std::stable_partition(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.instance.color.w >= 1.0f; });
-  std::stable_sort(boxes_.begin(), opaqueEnd, [](const Box& a, const Box& b) {
+  const auto opaqueEnd = boxes_.begin() + static_cast<std::ptrdiff_t>(KeptStablePartition(
+                                             boxes_, boxScratch_, [](const Box& b) { return b.instance.color.w >= 1.0f; }));
+  KeptStableSort(boxes_, static_cast<std::size_t>(opaqueEnd - boxes_.begin()), boxScratch_, [](const Box& a, const Box& b) {
     return std::tuple(!a.caster, a.texture, a.tiling) < std::tuple(!b.caster, b.texture, b.tiling);
   });
   instances_.clear();

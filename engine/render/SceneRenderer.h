@@ -169,6 +169,9 @@ class SceneRenderer {
   std::vector<Mat4> parts_;  // of one renderer's shape
   std::vector<DrawItem> opaque_;
   std::vector<DrawItem> blended_;
+  // The stable sorts' room (std::stable_sort and std::stable_partition take a new buffer each call).
+  std::vector<Box> boxScratch_;
+  std::vector<DrawItem> itemScratch_;
   // The frame's sun and site.
   Vec3 lightDirection_{0.0f, -1.0f, 0.0f};
   Color lightColor_, ambient_, groundAmbient_;
