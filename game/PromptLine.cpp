@@ -149,11 +149,16 @@ void PromptLine::Show(std::optional<PromptStep> step) {
   // The line is looked up and set again only when the step or the device changes: a line stays
   // up for seconds, and its frames cost nothing.
   const bool pad = host::Input::UsingGamepad();
-  if (laidOut_ && step == laidOutStep_ && pad == laidOutPad_ && prompts_.get() == laidOutPrompts_) return;
+  // A pad line names the buttons as bound now: a remap (on the settings screen) lays it out again.
+  const std::vector<host::InputAction>& bindings = host::RT().input().actions();
+  if (laidOut_ && step == laidOutStep_ && pad == laidOutPad_ && prompts_.get() == laidOutPrompts_ &&
+      (!pad || bindings == laidOutBindings_))
+    return;
   laidOut_ = true;
   laidOutStep_ = step;
   laidOutPad_ = pad;
   laidOutPrompts_ = prompts_.get();
+  if (pad) laidOutBindings_ = bindings;
   std::string text;
   if (step && prompts_) {
     const std::string& key = prompts_->KeyOf(*step);

@@ -13,9 +13,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/LevelPrompts.h"
 #include "game/GameTexts.h"
@@ -62,6 +64,7 @@ class PromptLine : public host::Component {
   std::optional<PromptStep> laidOutStep_;
   bool laidOutPad_ = false;
   const LevelPrompts* laidOutPrompts_ = nullptr;
+  std::vector<host::InputAction> laidOutBindings_;  // while a pad line is up
   host::Ref<Grabbable> heldLoad_;  // the load held since grabHeight_ was taken
   float grabHeight_ = 0.0f;        // the held load's height when it was grabbed
   bool warnedMissingText_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -158,9 +159,22 @@ void SwayGauge::Describe(host::TypeBuilder<SwayGauge>& t) {
       .Field("swingColor", &SwayGauge::swingColor);
 }
 
-std::string SwayGauge::Format(float metres, bool calm) {
-  return fmt::format("Sway {:.1f} m\n{}", metres, calm ? "steady" : "follow the dot slowly");
-}
+namespace {
+
+// The label into a buffer on the stack (the longest is some thirty characters).
+struct GaugeLine {
+  char text[64];
+  std::size_t size;
+  GaugeLine(float metres, bool calm) {
+    const auto r = fmt::format_to_n(text, sizeof text, "Sway {:.1f} m\n{}", metres, calm ? "steady" : "follow the dot slowly");
+    size = std::min(r.size, sizeof text);
+  }
+  std::string_view view() const { return {text, size}; }
+};
+
+}  // namespace
+
+std::string SwayGauge::Format(float metres, bool calm) { return std::string(GaugeLine(metres, calm).view()); }
 
 void SwayGauge::LateUpdate() {
   const bool shown = !assist || assist->mode() != SwayAssist::Mode::Off;
@@ -181,7 +195,11 @@ void SwayGauge::LateUpdate() {
     }
   }
   const float size = amplitude_;
-  if (host::Text* text = label.get()) text->text = Format(size, calm());
+  // Set only when it reads otherwise: a frame's label costs no allocation.
+  if (host::Text* text = label.get()) {
+    const GaugeLine line(size, calm());
+    if (text->text != line.view()) text->text.assign(line.view());
+  }
 
   host::RectTransform* p = dot.get();
   if (!d || !p) return;
