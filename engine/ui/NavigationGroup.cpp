@@ -264,6 +264,9 @@ void NavigationGroup::Update() {
   const bool keys = Live() == this && !taken;
   const bool pressed = !taken && (in.GetKeyDown(Key::GamepadA) || (keys && in.GetKeyDown(Key::Return)));
   const bool backed = !taken && in.GetKeyDown(Key::GamepadB);
+  // The arrow that first brings the highlight up in a panel only shows it, on the first widget:
+  // a player sees where they are before anything moves (and Return then presses what they see).
+  const bool firstShow = keys && arrowDown && !keyboardSteps_ && !in.usingGamepad();
   if (keys && arrowDown) keyboardSteps_ = true;
   // A pointer player (or a keyboard player who has not used the arrows here) costs nothing and
   // sees no frame; Return presses only once the arrows have shown the highlight.
@@ -298,6 +301,10 @@ void NavigationGroup::Update() {
       dir = held;
       repeatIn_ = kRepeatSeconds;
     }
+  }
+  if (firstShow) {
+    dir.reset();
+    repeatArmed_ = false;
   }
   const bool stepped = dir.has_value();
   Reachable(widgets_);

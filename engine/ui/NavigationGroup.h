@@ -14,7 +14,7 @@
 // slider moves along its length) and keep the highlight.
 //
 // The keyboard works the live group too: the arrow keys step as the d-pad does (the first press
-// in a panel shows the highlight and steps), and Return then presses as A does; while a settings
+// in a panel only shows the highlight where it starts), and Return then presses as A does; while a settings
 // screen waits for a key or button to bind, it holds the input (HoldInput) and no group steps or
 // presses, up to and including the frame the hold ends in. In play no group is live, so the
 // arrows drive the crane.

@@ -320,8 +320,12 @@ TEST_F(KeyboardPlay, TheArrowsAndReturnWorkThePauseMenu) {
   const host::NavigationGroup* group = host::NavigationGroup::Live();
   ASSERT_NE(group, nullptr) << "the pause menu takes the keys";
   EXPECT_FALSE(group->highlightShown()) << "no highlight before the arrows are used";
+  Tap(Key::DownArrow);
+  ASSERT_TRUE(group->highlightShown()) << "the first arrow shows the highlight";
+  ASSERT_NE(group->selected(), nullptr);
+  const std::string first = group->selected()->gameObject().name;
+  EXPECT_EQ(group->selected(), group->firstSelected.get()) << "and leaves it where it starts, on " << first;
   for (int i = 0; i < 3; ++i) Tap(Key::DownArrow);  // past Restart and Settings
-  ASSERT_TRUE(group->highlightShown());
   ASSERT_NE(group->selected(), nullptr);
   EXPECT_EQ(group->selected()->gameObject().name, "QuitButton");
   Tap(Key::Return);

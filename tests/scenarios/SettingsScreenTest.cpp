@@ -123,11 +123,11 @@ TEST_F(SettingsScreenTest, TheArrowsAndReturnWorkTheScreen) {
     return g && g->highlightShown() && g->selected() ? g->selected()->gameObject().name : std::string();
   };
   Press(Key::Escape);
-  for (int i = 0; i < 2; ++i) Press(Key::DownArrow);
+  for (int i = 0; i < 3; ++i) Press(Key::DownArrow);  // the first shows the highlight on Resume
   ASSERT_EQ(highlighted(), "SettingsButton");
   Press(Key::Return);
   ASSERT_TRUE(screen->isOpen());
-  Press(Key::DownArrow);
+  for (int i = 0; i < 2; ++i) Press(Key::DownArrow);
   const std::string slot = highlighted();
   ASSERT_EQ(slot, "SlewRightSlot0");
   Press(Key::Return);
