@@ -104,7 +104,10 @@ PromptState PromptLine::ReadState() {
       // The zone's volume reaches up above it, so a load can count as in while it still hangs
       // well clear; down means resting on it, or as good as.
       const CraneController* crane = crane_.get();
-      s.downInZone = s.overZone && held->inDropZone && crane && crane->ClearanceBelow() < kDownGap;
+      // Resting there without counting: a barrel on the slab's edge, most of it off.
+      const bool down = s.overZone && crane && crane->ClearanceBelow() < kDownGap;
+      s.downInZone = down && held->inDropZone;
+      s.downOffZone = down && !held->inDropZone;
     }
     return s;
   }
@@ -139,31 +142,35 @@ void PromptLine::Update() {
     Show(std::nullopt);
     return;
   }
-  std::optional<PromptStep> step = CurrentPrompt(ReadState(), shown_);
+  const PromptState state = ReadState();
+  std::optional<PromptStep> step = CurrentPrompt(state, shown_);
   // A step this level does not prompt shows nothing, and is not kept as the shown one.
   if (step && prompts_->KeyOf(*step).empty()) step.reset();
-  Show(step);
+  Show(step, step == PromptStep::SetDown && state.downOffZone);
 }
 
-void PromptLine::Show(std::optional<PromptStep> step) {
+void PromptLine::Show(std::optional<PromptStep> step, bool offZone) {
   // The line is looked up and set again only when the step or the device changes: a line stays
   // up for seconds, and its frames cost nothing.
   const bool pad = host::Input::UsingGamepad();
   // A pad line names the buttons as bound now: a remap (on the settings screen) lays it out again.
   const std::vector<host::InputAction>& bindings = host::RT().input().actions();
-  if (laidOut_ && step == laidOutStep_ && pad == laidOutPad_ && prompts_.get() == laidOutPrompts_ &&
-      (!pad || bindings == laidOutBindings_))
+  if (laidOut_ && step == laidOutStep_ && pad == laidOutPad_ && offZone == laidOutOffZone_ &&
+      prompts_.get() == laidOutPrompts_ && (!pad || bindings == laidOutBindings_))
     return;
   laidOut_ = true;
   laidOutStep_ = step;
   laidOutPad_ = pad;
+  laidOutOffZone_ = offZone;
   laidOutPrompts_ = prompts_.get();
   if (pad) laidOutBindings_ = bindings;
   std::string text;
   if (step && prompts_) {
     const std::string& key = prompts_->KeyOf(*step);
+    // Said before how to set it down: what is wrong with where it stands.
+    if (offZone) text = texts_.Get(key + kOffZoneSuffix);
     // A pad player reads the line that names the pad's sticks and buttons, where there is one.
-    if (pad) {
+    if (text.empty() && pad) {
       text = texts_.Get(key + kPadSuffix);
       if (!NameButtons(text)) text.clear();
     }

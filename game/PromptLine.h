@@ -8,7 +8,9 @@
 // the language is the menu's when a localization manager is alive, else the stored choice. While a
 // gamepad is the device in use, a step's key with kPadSuffix ("PromptGrab" + "Pad") gives the
 // line that names the pad's controls, its "{Grab}" the button that action is on now; a step
-// without one (or whose action is on no button) shows its usual line.
+// without one (or whose action is on no button) shows its usual line. While the held load rests
+// over its zone with too little of it on the zone to count, the set-down step's key with
+// kOffZoneSuffix gives the line that says so, where there is one.
 // Distances are metres, speeds metres per second.
 
 #include <optional>
@@ -39,6 +41,7 @@ class PromptLine : public host::Component {
   float clearance = 1.0f;            // how far above where it was grabbed a load counts as lifted clear
 
   static constexpr const char* kPadSuffix = "Pad";
+  static constexpr const char* kOffZoneSuffix = "OffZone";
 
   // The state the prompts read this frame; also what the tests look at.
   PromptState ReadState();
@@ -50,7 +53,7 @@ class PromptLine : public host::Component {
  private:
   // A load is still to be delivered: its zone is neither complete nor holding it free.
   bool StillToDeliver(const Grabbable& load) const;
-  void Show(std::optional<PromptStep> step);
+  void Show(std::optional<PromptStep> step, bool offZone = false);
 
   host::Ref<LevelController> level_;
   host::Ref<Grabber> grabber_;
@@ -63,6 +66,7 @@ class PromptLine : public host::Component {
   bool laidOut_ = false;
   std::optional<PromptStep> laidOutStep_;
   bool laidOutPad_ = false;
+  bool laidOutOffZone_ = false;
   const LevelPrompts* laidOutPrompts_ = nullptr;
   std::vector<host::InputAction> laidOutBindings_;  // while a pad line is up
   host::Ref<Grabbable> heldLoad_;  // the load held since grabHeight_ was taken

@@ -11,8 +11,13 @@
 #include "app/Autopilot.h"
 #include "engine/core/Object.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/CraneController.h"
+#include "game/DropTarget.h"
+#include "game/Grabbable.h"
+#include "game/Grabber.h"
 #include "game/LevelController.h"
 #include "game/LevelPrompts.h"
 #include "game/ProgressKeys.h"
@@ -141,8 +146,9 @@ TEST_F(LevelPromptsTest, EveryPromptLineFitsTheLineInEveryLanguageOnTheKeyboardA
     host::Text* label = rt().FindObjectOfType<PromptLine>()->label.get();
     ASSERT_TRUE(prompts && label);
     for (const std::string& key : prompts->keys) {
-      for (const std::string& variant : {key, key + PromptLine::kPadSuffix}) {
+      for (const std::string& variant : {key, key + PromptLine::kPadSuffix, key + PromptLine::kOffZoneSuffix}) {
         const auto texts = table.find(variant);
+        if (variant.ends_with(PromptLine::kOffZoneSuffix) && texts == table.end()) continue;  // only set-down has one
         ASSERT_NE(texts, table.end()) << variant << " is in the text table";
         for (const std::string& text : texts->second) {
           label->text = text;
@@ -154,6 +160,69 @@ TEST_F(LevelPromptsTest, EveryPromptLineFitsTheLineInEveryLanguageOnTheKeyboardA
     TearDown();
     runtime_ = std::make_unique<host::Runtime>();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A barrel set down on the slab's edge, too little of it on the slab to count, is told so; moved
+// fully on, it is told to let go.
+TEST_F(LevelPromptsTest, ABarrelRestingOnTheSlabsEdgeIsToldToMoveFullyOn) {
+  Play("Level1");
+  ASSERT_FALSE(HasFatalFailure());
+  auto* crane = rt().FindObjectOfType<CraneController>();
+  auto* prompt = rt().FindObjectOfType<PromptLine>();
+  ASSERT_TRUE(crane && crane->grabber && prompt);
+  Grabber& grabber = *crane->grabber;
+  const DropTarget& zone = *lc->targets[0];
+  const host::Object& barrel = zone.neededObject->gameObject();
+  host::Object* trolley = rt().Find("Trolley");
+  const host::Collider* volume = zone.gameObject().GetComponent<host::Collider>();
+  ASSERT_TRUE(trolley && volume);
+  auto& input = rt().input();
+  auto hold = [&](float trolleyAxis, float hoist) {
+    input.SetAxis("Trolley", trolleyAxis);
+    input.SetAxis("Pulley", hoist);
+  };
+  const auto line = [&] { return prompt->line->activeInHierarchy() ? prompt->label->text : std::string(); };
+
+  hold(0, -0.5f);
+  ASSERT_TRUE(TickUntil([&] { return grabber.hitAThing && !grabber.shouldHideButton; }, 40.0f));
+  hold(0, 0);
+  Tick(30);
+  ASSERT_TRUE(host::EventSystem::Current().Click("GrabButton"));
+  ASSERT_TRUE(TickUntil([&] { return grabber.holdingAThing; }, 2.0f));
+  hold(0, 1);
+  ASSERT_TRUE(TickUntil([&] { return barrel.transform().position().y > 4.0f; }, 20.0f));
+  // Over the far edge of the zone's footprint: the barrel's middle over it, most of it off.
+  const float edge = volume->bounds().center.x + volume->bounds().extents.x - 0.1f;
+  const auto runTo = [&](float x) {
+    const float way = x > trolley->transform().position().x ? 1.0f : -1.0f;
+    hold(0.25f * way, 0);
+    EXPECT_TRUE(TickUntil([&] { return (trolley->transform().position().x - x) * way >= 0.0f; }, 30.0f));
+    hold(0, 0);
+    Tick(60 * 10);  // the swing dies down
+  };
+  runTo(edge);
+  hold(0, -0.5f);
+  ASSERT_TRUE(TickUntil([&] { return crane->ClearanceBelow() < 0.05f; }, 30.0f)) << "the barrel comes to rest";
+  hold(0, 0);
+  Tick(30);
+  ASSERT_TRUE(prompt->ReadState().overZone) << "its middle is over the zone (x " << barrel.transform().position().x << ")";
+  ASSERT_FALSE(zone.neededObject->inDropZone) << "too little of it is on the slab to count";
+  EXPECT_EQ(line(), "Not on the slab yet: lift a little and move it fully on");
+
+  hold(0, 1);
+  Tick(60);
+  hold(0, 0);
+  runTo(zone.transform().position().x);
+  hold(0, -0.5f);
+  ASSERT_TRUE(TickUntil([&] { return zone.neededObject->inDropZone && crane->ClearanceBelow() < 0.05f; }, 30.0f));
+  hold(0, 0);
+  Tick(10);
+  EXPECT_EQ(line(), "Release");
+  EXPECT_EQ(lc->damageDone, 0);
 }
 
 }  // namespace
