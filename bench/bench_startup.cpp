@@ -206,10 +206,7 @@ bool DumpBodies(const fs::path& file) {
   int unknown = 0, levels = 0;
   host::log::SetConsole(false);  // thirty level loads' lines would bury the figures
   for (const std::string& level : GlobalData::allLevels()) {
-    fs::remove(store);
-    host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
-    host::Resources::Clear();
-    host::Resources::SetRoot(gContent);
+    jibbench::FreshStoreAndContent(store, gContent);
     {
       host::Runtime rt;
       GlobalData::currentLevel() = level;

@@ -79,10 +79,7 @@ struct Sample {
 Sample RunLevel(const std::string& level, bool autopilot, int extraLoads, int warmFrames, int frames) {
   Sample s;
   const fs::path store = fs::temp_directory_path() / "jib-bench-tick.sqlite3";
-  fs::remove(store);
-  host::InstallPrefs(std::make_unique<host::PrefsStore>(store));
-  host::Resources::Clear();
-  host::Resources::SetRoot(gContent);
+  jibbench::FreshStoreAndContent(store, gContent);
   {
     host::Runtime rt;
     GlobalData::currentLevel() = level;
