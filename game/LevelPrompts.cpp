@@ -25,7 +25,7 @@ bool Stays(PromptStep step, const PromptState& s) {
     case PromptStep::LowerOntoLoad: return !s.holding && !s.grabOffered && (s.hookAboveLoad || s.hookNearLoad);
     case PromptStep::Grab: return !s.holding && s.grabOffered;
     case PromptStep::LiftAndSwing: return s.holding && !s.overZone;
-    case PromptStep::SetDown: return s.holding && s.overZone && !s.downInZone;
+    case PromptStep::SetDown: return s.holding && (s.overZone || s.downOffZone) && !s.downInZone;
     case PromptStep::Release: return s.holding && s.overZone;
   }
   return false;
@@ -38,7 +38,7 @@ std::optional<PromptStep> CurrentPrompt(const PromptState& s, std::optional<Prom
   std::optional<PromptStep> now;
   if (s.holding) {
     if (s.downInZone) now = PromptStep::Release;
-    else if (s.overZone) now = PromptStep::SetDown;
+    else if (s.overZone || s.downOffZone) now = PromptStep::SetDown;
     else if (s.liftedClear) now = PromptStep::LiftAndSwing;
   } else {
     if (s.grabOffered) now = PromptStep::Grab;

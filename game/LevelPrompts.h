@@ -36,7 +36,7 @@ struct PromptState {
   bool liftedClear = false;    // the held load is at least the clearance above where it was grabbed
   bool overZone = false;       // the held load is over its zone's footprint
   bool downInZone = false;     // ... and its zone holds it (set down on it, or as good as)
-  bool downOffZone = false;    // ... or it rests there but too little of it is on the zone to count
+  bool downOffZone = false;    // it rests on or by its zone but too little of it is on the zone to count
 };
 
 // The step whose line shows now, given the one shown last frame; none: no line.

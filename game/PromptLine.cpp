@@ -53,7 +53,8 @@ void PromptLine::Describe(host::TypeBuilder<PromptLine>& t) {
       .Field("label", &PromptLine::label)
       .Field("reach", &PromptLine::reach)
       .Field("descendingSpeed", &PromptLine::descendingSpeed)
-      .Field("clearance", &PromptLine::clearance);
+      .Field("clearance", &PromptLine::clearance)
+      .Field("edgeReach", &PromptLine::edgeReach);
 }
 
 void PromptLine::Start() {
@@ -99,14 +100,19 @@ PromptState PromptLine::ReadState() {
     s.liftedClear = held->transform().position().y >= grabHeight_ + clearance;
     for (const host::Ref<DropTarget>& zone : lc->targets) {
       if (!zone || zone->neededObject.get() != held) continue;
-      if (const host::Collider* volume = zone->gameObject().GetComponent<host::Collider>())
-        s.overZone = Over(volume->bounds(), held->transform().position());
+      bool nearZone = false;
+      if (const host::Collider* volume = zone->gameObject().GetComponent<host::Collider>()) {
+        host::Bounds b = volume->bounds();
+        s.overZone = Over(b, held->transform().position());
+        b.extents += host::Vec3(edgeReach, 0.0f, edgeReach);
+        nearZone = Over(b, held->transform().position());
+      }
       // The zone's volume reaches up above it, so a load can count as in while it still hangs
       // well clear; down means resting on it, or as good as.
       const CraneController* crane = crane_.get();
-      // Resting there without counting: a barrel on the slab's edge, most of it off.
-      const bool down = s.overZone && crane && crane->ClearanceBelow() < kDownGap;
-      s.downInZone = down && held->inDropZone;
+      const bool down = nearZone && crane && crane->ClearanceBelow() < kDownGap;
+      s.downInZone = s.overZone && down && held->inDropZone;
+      // Resting by it without counting: a barrel on the slab's edge, most of it off.
       s.downOffZone = down && !held->inDropZone;
     }
     return s;

@@ -39,6 +39,7 @@ class PromptLine : public host::Component {
   float reach = 1.0f;                // how far sideways from a load's grab point the hook counts as above it
   float descendingSpeed = 0.05f;     // the hook counts as coming down beyond this downward speed
   float clearance = 1.0f;            // how far above where it was grabbed a load counts as lifted clear
+  float edgeReach = 1.0f;            // how far beyond its zone's footprint a load resting there is on the zone's edge
 
   static constexpr const char* kPadSuffix = "Pad";
   static constexpr const char* kOffZoneSuffix = "OffZone";

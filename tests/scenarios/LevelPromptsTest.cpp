@@ -168,7 +168,9 @@ namespace {
 
 // A barrel set down on the slab's edge, too little of it on the slab to count, is told so; moved
 // fully on, it is told to let go.
-TEST_F(LevelPromptsTest, ABarrelRestingOnTheSlabsEdgeIsToldToMoveFullyOn) {
+class SlabEdge : public LevelPromptsTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SlabEdge, ABarrelRestingOnTheSlabsEdgeIsToldToMoveFullyOn) {
   Play("Level1");
   ASSERT_FALSE(HasFatalFailure());
   auto* crane = rt().FindObjectOfType<CraneController>();
@@ -195,8 +197,8 @@ TEST_F(LevelPromptsTest, ABarrelRestingOnTheSlabsEdgeIsToldToMoveFullyOn) {
   ASSERT_TRUE(TickUntil([&] { return grabber.holdingAThing; }, 2.0f));
   hold(0, 1);
   ASSERT_TRUE(TickUntil([&] { return barrel.transform().position().y > 4.0f; }, 20.0f));
-  // Over the far edge of the zone's footprint: the barrel's middle over it, most of it off.
-  const float edge = volume->bounds().center.x + volume->bounds().extents.x - 0.1f;
+  // By the far edge of the zone's footprint, the barrel's middle just inside it or just past it.
+  const float edge = volume->bounds().center.x + volume->bounds().extents.x + GetParam();
   const auto runTo = [&](float x) {
     const float way = x > trolley->transform().position().x ? 1.0f : -1.0f;
     hold(0.25f * way, 0);
@@ -209,7 +211,7 @@ TEST_F(LevelPromptsTest, ABarrelRestingOnTheSlabsEdgeIsToldToMoveFullyOn) {
   ASSERT_TRUE(TickUntil([&] { return crane->ClearanceBelow() < 0.05f; }, 30.0f)) << "the barrel comes to rest";
   hold(0, 0);
   Tick(30);
-  ASSERT_TRUE(prompt->ReadState().overZone) << "its middle is over the zone (x " << barrel.transform().position().x << ")";
+  EXPECT_EQ(prompt->ReadState().overZone, GetParam() < 0.0f) << "x " << barrel.transform().position().x;
   ASSERT_FALSE(zone.neededObject->inDropZone) << "too little of it is on the slab to count";
   EXPECT_EQ(line(), "Not on the slab yet: lift a little and move it fully on");
 
@@ -224,5 +226,7 @@ TEST_F(LevelPromptsTest, ABarrelRestingOnTheSlabsEdgeIsToldToMoveFullyOn) {
   EXPECT_EQ(line(), "Release");
   EXPECT_EQ(lc->damageDone, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(MiddleInsideOrPast, SlabEdge, ::testing::Values(-0.1f, 0.3f));
 
 }  // namespace
